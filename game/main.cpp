@@ -1,0 +1,3 @@
+#include "ofMain.h"
+
+int main() { return 0; }

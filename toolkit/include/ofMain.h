@@ -1,0 +1,21 @@
+#pragma once
+// The whole toolkit.
+
+#include "ofAppGlutWindow.h"
+#include "ofAppRunner.h"
+#include "ofBaseApp.h"
+#include "ofColor.h"
+#include "ofConstants.h"
+#include "ofEvents.h"
+#include "ofGraphics.h"
+#include "ofImage.h"
+#include "ofLog.h"
+#include "ofMath.h"
+#include "ofPolyline.h"
+#include "ofRectangle.h"
+#include "ofSoundPlayer.h"
+#include "ofSoundStream.h"
+#include "ofString.h"
+#include "ofTrueTypeFont.h"
+#include "ofUtils.h"
+#include "ofVec2f.h"
