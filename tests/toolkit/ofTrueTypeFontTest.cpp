@@ -1,0 +1,109 @@
+#include "ofTrueTypeFont.h"
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+const std::string kFontFile = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
+
+// ---- metrics ---------------------------------------------------------------
+
+struct LineHeightCase {
+    int points;
+    float pixels;
+};
+
+class FontLineHeight : public ::testing::TestWithParam<LineHeightCase> {};
+
+TEST_P(FontLineHeight, IsPointsTimesOnePointFourThree) {
+    ofTrueTypeFont font;
+    ASSERT_TRUE(font.loadFont(kFontFile, GetParam().points));
+    EXPECT_NEAR(font.getLineHeight(), GetParam().pixels, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameSizes, FontLineHeight,
+                         ::testing::Values(LineHeightCase{12, 17.16f}, LineHeightCase{37, 52.91f},
+                                           LineHeightCase{52, 74.36f}));
+
+float widthAt(int points, int dpi, const std::string& text) {
+    ofTrueTypeFont font;
+    EXPECT_TRUE(font.loadFont(kFontFile, points, true, false, false, 0.3f, dpi));
+    return font.stringWidth(text);
+}
+
+TEST(FontSize, EmIsPointsTimesDpiOverSeventyTwo) {
+    const std::string text = "Quillstack 2013.3284726";
+    const float at12 = widthAt(12, 0, text);
+    EXPECT_GT(at12, 0);
+    // dpi 0 is 96; 16 pt at 72 dpi is the same 16-pixel em as 12 pt at 96.
+    EXPECT_EQ(at12, widthAt(12, 96, text));
+    EXPECT_EQ(at12, widthAt(16, 72, text));
+    // Twice the points, twice the width (give or take hinting).
+    EXPECT_NEAR(widthAt(24, 0, text), 2 * at12, 0.05 * at12);
+}
+
+TEST(FontStringWidth, BlankAdvancesLikeP) {
+    ofTrueTypeFont font;
+    ASSERT_TRUE(font.loadFont(kFontFile, 12));
+    EXPECT_GT(font.stringWidth("p"), 0);
+    EXPECT_EQ(font.stringWidth(" "), font.stringWidth("p"));
+    EXPECT_EQ(font.stringWidth("a b"), font.stringWidth("apb"));
+}
+
+TEST(FontStringWidth, IsTheWidestLineAndSkipsUnrenderedCharacters) {
+    ofTrueTypeFont font;
+    ASSERT_TRUE(font.loadFont(kFontFile, 12));
+    EXPECT_EQ(font.stringWidth("ab\nabcd\nc"), font.stringWidth("abcd"));
+    EXPECT_EQ(font.stringWidth("a\tb\x80\xff"), font.stringWidth("ab"));
+}
+
+TEST(FontDrawString, WithoutAWindowDrawsNothingQuietly) {
+    ofTrueTypeFont font;
+    ASSERT_TRUE(font.loadFont(kFontFile, 12));
+    testing::internal::CaptureStdout();
+    font.drawString("line one\nline two", 10, 20);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// ---- load failures ----------------------------------------------------------
+
+struct BadFontCase {
+    const char* name;
+    std::string content;
+    bool create; // false: no file at all
+};
+
+class FontLoadFailure : public ::testing::TestWithParam<BadFontCase> {};
+
+TEST_P(FontLoadFailure, LogsTheFileOnceAndStaysUnloaded) {
+    const std::string path = testing::TempDir() + "font_" + GetParam().name + ".ttf";
+    std::remove(path.c_str());
+    if (GetParam().create)
+        std::ofstream(path, std::ios::binary) << GetParam().content;
+
+    ofTrueTypeFont font;
+    ASSERT_TRUE(font.loadFont(kFontFile, 12)); // a failed reload unloads
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(font.loadFont(path, 12));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(font.isLoaded());
+    EXPECT_NE(log.find("[error]"), std::string::npos) << log;
+    EXPECT_NE(log.find(path), std::string::npos) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
+
+    // Every draw of an unloaded font logs an error and draws nothing.
+    testing::internal::CaptureStdout();
+    font.drawString("hello", 10, 20);
+    font.drawString("hello", 10, 20);
+    const std::string drawLog = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(drawLog.find("[error]"), 0u) << drawLog;
+    EXPECT_NE(drawLog.find("[error]", 1), std::string::npos) << drawLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FontLoadFailure,
+    ::testing::Values(BadFontCase{"missing", "", false}, BadFontCase{"empty", "", true},
+                      BadFontCase{"garbage", std::string(4096, '\x5a') + "not a font", true},
+                      BadFontCase{"truncated_header", std::string("\0\1\0\0\0\x10", 6), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+} // namespace
