@@ -7,7 +7,9 @@ constexpr double secondsPerYear = 31536000.0; // a fixed 365-day year
 constexpr float hour = 3600;                  // seconds
 constexpr double grace = 2.519771969;         // seconds after the hour
 
-double yearFromUnixTime() { return ofGetUnixTime() / secondsPerYear + 1970.0; }
+double yearFromUnixTime() {
+    return ofGetUnixTime() / secondsPerYear + 1970.0;
+}
 } // namespace
 
 void HourClock::startYear() {

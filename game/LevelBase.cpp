@@ -7,8 +7,12 @@ void freeShape(ofxBox2dCircle* ball) {
     delete static_cast<BallRecord*>(ball->getData());
     delete ball;
 }
-void freeShape(ofxBox2dRect* book) { delete book; }
-void freeShape(ofxBox2dPolygon* triangle) { delete triangle; }
+void freeShape(ofxBox2dRect* book) {
+    delete book;
+}
+void freeShape(ofxBox2dPolygon* triangle) {
+    delete triangle;
+}
 
 /// Walks the list from the front and removes every shape whose x lies
 /// outside [minX, maxX] pixels; a removal does not skip the next element.

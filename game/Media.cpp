@@ -2,8 +2,9 @@
 #include "Quillstack.h"
 
 const std::string soundFiles[7] = {
-    "qstkmedia/0.5seconds2x.wav",  "qstkmedia/0.5seconds2xPhase.wav", "qstkmedia/1second.wav",
-    "qstkmedia/1secondBeat.wav",   "qstkmedia/1secondPhase.wav",      "qstkmedia/2secondsphase.wav",
+    "qstkmedia/0.5seconds2x.wav",   "qstkmedia/0.5seconds2xPhase.wav",
+    "qstkmedia/1second.wav",        "qstkmedia/1secondBeat.wav",
+    "qstkmedia/1secondPhase.wav",   "qstkmedia/2secondsphase.wav",
     "qstkmedia/4x1secondPhase2.wav"};
 
 const std::string flareFiles[5] = {"qstkmedia/flare01.png", "qstkmedia/flare01a.png",

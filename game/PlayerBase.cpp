@@ -7,8 +7,8 @@
 
 namespace {
 struct LimbPlace {
-    float dx, dy;         // centre, from the start point, in pixels
-    float halfW, halfH;   // half extents, in pixels
+    float dx, dy;       // centre, from the start point, in pixels
+    float halfW, halfH; // half extents, in pixels
 };
 
 // The two ragdolls differ in limbs 1, 2 and 3.
@@ -55,7 +55,8 @@ void PlayerBase::setup(Quillstack* owner) {
 }
 
 void PlayerBase::create() {
-    if (app == nullptr || app->levelBase == nullptr || app->levelBase->stageWorld.world == nullptr) {
+    if (app == nullptr || app->levelBase == nullptr ||
+        app->levelBase->stageWorld.world == nullptr) {
         std::printf("in player base qstk is NULL\n");
         std::fflush(stdout);
         return;

@@ -3,9 +3,13 @@
 #include "Quillstack.h"
 #include <cmath>
 
-void PlayerBase::keyPressed(int key) { setKey(key, true); }
+void PlayerBase::keyPressed(int key) {
+    setKey(key, true);
+}
 
-void PlayerBase::keyReleased(int key) { setKey(key, false); }
+void PlayerBase::keyReleased(int key) {
+    setKey(key, false);
+}
 
 void PlayerBase::setKey(int key, bool pressed) {
     if (app == nullptr) {
@@ -14,15 +18,26 @@ void PlayerBase::setKey(int key, bool pressed) {
     }
     switch (key) {
     case 'w':
-    case OF_KEY_UP: up = pressed; break;
+    case OF_KEY_UP:
+        up = pressed;
+        break;
     case 's':
-    case OF_KEY_DOWN: down = pressed; break;
+    case OF_KEY_DOWN:
+        down = pressed;
+        break;
     case 'a':
-    case OF_KEY_LEFT: left = pressed; break;
+    case OF_KEY_LEFT:
+        left = pressed;
+        break;
     case 'd':
-    case OF_KEY_RIGHT: right = pressed; break;
-    case ' ': jump = pressed; break;
-    default: break;
+    case OF_KEY_RIGHT:
+        right = pressed;
+        break;
+    case ' ':
+        jump = pressed;
+        break;
+    default:
+        break;
     }
 }
 

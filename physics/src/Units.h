@@ -8,9 +8,15 @@ namespace ofxBox2dUnits {
 
 constexpr float pixelsPerMetre = 30;
 
-inline float toMetres(float pixels) { return pixels / pixelsPerMetre; }
-inline b2Vec2 toMetres(float x, float y) { return {x / pixelsPerMetre, y / pixelsPerMetre}; }
-inline float toPixels(float metres) { return metres * pixelsPerMetre; }
+inline float toMetres(float pixels) {
+    return pixels / pixelsPerMetre;
+}
+inline b2Vec2 toMetres(float x, float y) {
+    return {x / pixelsPerMetre, y / pixelsPerMetre};
+}
+inline float toPixels(float metres) {
+    return metres * pixelsPerMetre;
+}
 inline ofVec2f toPixels(const b2Vec2& metres) {
     return {metres.x * pixelsPerMetre, metres.y * pixelsPerMetre};
 }

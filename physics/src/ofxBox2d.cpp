@@ -101,7 +101,9 @@ ofVec2f ofxBox2d::getGravity() const {
     return {gravity.x, gravity.y};
 }
 
-int ofxBox2d::getBodyCount() const { return world == nullptr ? 0 : world->GetBodyCount(); }
+int ofxBox2d::getBodyCount() const {
+    return world == nullptr ? 0 : world->GetBodyCount();
+}
 
 void ofxBox2d::BeginContact(b2Contact* contact) {
     ofxBox2dContactArgs args{contact->GetFixtureA(), contact->GetFixtureB()};

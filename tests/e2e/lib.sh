@@ -151,7 +151,8 @@ load-module module-null-sink sink_name=qstk_mic
 set-default-sink qstk_speakers
 set-default-source qstk_mic.monitor
 EOF
-    pulseaudio -n -F "$script" --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    # Without DISPLAY the server does not try to launch a D-Bus session.
+    env -u DISPLAY pulseaudio -n -F "$script" --daemonize=no --exit-idle-time=-1 --disallow-exit \
         --use-pid-file=no --disable-shm=yes --log-target=stderr \
         >"$E2E_TMP/pulse.log" 2>&1 </dev/null &
     E2E_PULSE_PID=$!

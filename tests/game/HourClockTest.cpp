@@ -21,17 +21,18 @@ TEST_P(BlinkTable, PeriodForTheTimeStillToRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LastMinutes, BlinkTable,
-    // The thresholds are doubles compared with a float r: 0.2f lies just
-    // above 0.2.
-    ::testing::Values(BlinkCase{0.5f, 0, 0, 0}, BlinkCase{0.2101f, 0, 0, 0},
-                      BlinkCase{0.2101f, 60, 60, 60}, BlinkCase{0.205f, 0, 120, 120},
-                      BlinkCase{0.2f, 0, 120, 120}, BlinkCase{0.199f, 0, 60, 60},
-                      BlinkCase{0.17f, 120, 60, 60},
-                      BlinkCase{0.13f, 0, 30, 30}, BlinkCase{0.1f, 0, 2, 15},
-                      BlinkCase{0.08f, 0, 1, 7}, BlinkCase{0.05f, 0, 5, 5},
-                      BlinkCase{0.0f, 5, 2, 2}, BlinkCase{-0.0007f, 5, 2, 2}));
+INSTANTIATE_TEST_SUITE_P(LastMinutes, BlinkTable,
+                         // The thresholds are doubles compared with a float r: 0.2f lies just
+                         // above 0.2.
+                         ::testing::Values(BlinkCase{0.5f, 0, 0, 0}, BlinkCase{0.2101f, 0, 0, 0},
+                                           BlinkCase{0.2101f, 60, 60, 60},
+                                           BlinkCase{0.205f, 0, 120, 120},
+                                           BlinkCase{0.2f, 0, 120, 120},
+                                           BlinkCase{0.199f, 0, 60, 60},
+                                           BlinkCase{0.17f, 120, 60, 60},
+                                           BlinkCase{0.13f, 0, 30, 30}, BlinkCase{0.1f, 0, 2, 15},
+                                           BlinkCase{0.08f, 0, 1, 7}, BlinkCase{0.05f, 0, 5, 5},
+                                           BlinkCase{0.0f, 5, 2, 2}, BlinkCase{-0.0007f, 5, 2, 2}));
 
 TEST(BlinkTable, ErraticBandsCoverTheirWholeRange) {
     ofSeedRandom(3);

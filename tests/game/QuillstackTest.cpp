@@ -1,4 +1,5 @@
 #include "Quillstack.h"
+#include "GameFixture.h"
 #include "ofTesting.h"
 #include <gtest/gtest.h>
 #include <vector>
@@ -158,5 +159,34 @@ TEST_F(FrameSteps, GraceAfterTheHourStaysBlack) {
     EXPECT_LT(app.bgGray, 0.2f);
     EXPECT_GT(app.bgGray, -0.1f);
     EXPECT_EQ(app.bgColor.r + app.bgColor.g + app.bgColor.b, 0);
+}
+} // namespace
+
+namespace {
+using AppKeys = GameFixture;
+
+TEST_F(AppKeys, SpacePressStartsTheGameAndReachesThePlayer) {
+    app.keyPressed(' ');
+    EXPECT_EQ(app.started, 70);
+    EXPECT_TRUE(player().jump);
+    app.keyReleased(' ');
+    EXPECT_EQ(app.started, 70);
+}
+
+TEST_F(AppKeys, ASpaceReleaseAloneStartsTheGameToo) {
+    app.keyReleased(' ');
+    EXPECT_EQ(app.started, 30);
+}
+
+TEST_F(AppKeys, LowerCaseHTogglesTheDebugTextAndOthersDoNot) {
+    app.keyPressed('h');
+    EXPECT_TRUE(app.showHud);
+    app.keyPressed('H');
+    app.keyPressed('S');
+    app.keyPressed('s');
+    EXPECT_TRUE(app.showHud);
+    app.keyPressed('h');
+    EXPECT_FALSE(app.showHud);
+    EXPECT_EQ(app.started, 0);
 }
 } // namespace

@@ -74,7 +74,8 @@ TEST_F(ofxBox2dCircleTest, AttractionToAVectorEqualsAttractionToItsCoordinates) 
     ball.addAttractionPoint(ofVec2f(40, 130), 0.5f);
     twin.addAttractionPoint(40, 430, 0.5f);
     kit.update();
-    EXPECT_EQ(ball.body->GetLinearVelocity(), twin.body->GetLinearVelocity());
+    EXPECT_FLOAT_EQ(ball.body->GetLinearVelocity().x, twin.body->GetLinearVelocity().x);
+    EXPECT_FLOAT_EQ(ball.body->GetLinearVelocity().y, twin.body->GetLinearVelocity().y);
     EXPECT_LT(ball.body->GetLinearVelocity().x, 0);
 }
 

@@ -6,7 +6,9 @@ namespace {
 
 constexpr float kPixelsPerMetre = 30;
 
-b2Vec2 metres(float x, float y) { return {x / kPixelsPerMetre, y / kPixelsPerMetre}; }
+b2Vec2 metres(float x, float y) {
+    return {x / kPixelsPerMetre, y / kPixelsPerMetre};
+}
 
 ofxBox2dCircle makeBall(ofxBox2d& kit, float x, float y, float radius, float density = 1) {
     ofxBox2dCircle ball;

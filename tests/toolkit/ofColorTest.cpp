@@ -21,10 +21,8 @@ TEST_P(SetHsbSectors, FullSaturationAndBrightness) {
 
 INSTANTIATE_TEST_SUITE_P(AroundTheCircle, SetHsbSectors,
                          ::testing::Values(HsbCase{0, 255, 0, 0}, HsbCase{21.25f, 255, 127, 0},
-                                           HsbCase{42.5f, 255, 255, 0},
-                                           HsbCase{85, 0, 255, 0},
-                                           HsbCase{127.5f, 0, 255, 255},
-                                           HsbCase{170, 0, 0, 255},
+                                           HsbCase{42.5f, 255, 255, 0}, HsbCase{85, 0, 255, 0},
+                                           HsbCase{127.5f, 0, 255, 255}, HsbCase{170, 0, 0, 255},
                                            HsbCase{212.5f, 255, 0, 255},
                                            HsbCase{233.75f, 255, 0, 127}));
 

@@ -17,12 +17,12 @@ TEST_P(FloatToString, SixSignificantDigitsThreeDigitExponent) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, FloatToString,
     ::testing::Values(FloatCase{2.5e-5, "2.5e-005"}, FloatCase{0.00001, "1e-005"},
-                      FloatCase{1e6, "1e+006"}, FloatCase{1.5e6, "1.5e+006"},
-                      FloatCase{60, "60"}, FloatCase{59.94, "59.94"}, FloatCase{0.1, "0.1"},
+                      FloatCase{1e6, "1e+006"}, FloatCase{1.5e6, "1.5e+006"}, FloatCase{60, "60"},
+                      FloatCase{59.94, "59.94"}, FloatCase{0.1, "0.1"},
                       FloatCase{1.0 / 3.0, "0.333333"}, FloatCase{0.0001, "0.0001"},
                       FloatCase{-2.5, "-2.5"}, FloatCase{473, "473"}, FloatCase{1, "1"},
-                      FloatCase{0, "0"}, FloatCase{999999, "999999"},
-                      FloatCase{123456.7, "123457"}, FloatCase{-15.35, "-15.35"}));
+                      FloatCase{0, "0"}, FloatCase{999999, "999999"}, FloatCase{123456.7, "123457"},
+                      FloatCase{-15.35, "-15.35"}));
 
 TEST(OfToString, IntsAndVectors) {
     EXPECT_EQ(ofToString(0), "0");

@@ -9,13 +9,11 @@
 template <class Args> class ofEvent {
 public:
     /// Adds a listener; the same object and method are added only once.
-    template <class Listener>
-    void add(Listener* object, void (Listener::*method)(Args&)) {
+    template <class Listener> void add(Listener* object, void (Listener::*method)(Args&)) {
         if (find(object, method) == entries.size())
             entries.push_back(makeEntry(object, method));
     }
-    template <class Listener>
-    void remove(Listener* object, void (Listener::*method)(Args&)) {
+    template <class Listener> void remove(Listener* object, void (Listener::*method)(Args&)) {
         std::size_t i = find(object, method);
         if (i < entries.size())
             entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));

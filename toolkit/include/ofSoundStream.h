@@ -25,8 +25,8 @@ public:
     /// returns false; no callback ever comes.
     bool setup(ofBaseApp* app, int outChannels, int inChannels, int sampleRate, int bufferSize,
                int nBuffers);
-    bool setup(ofBaseSoundInput* input, ofBaseSoundOutput* output, int outChannels,
-               int inChannels, int sampleRate, int bufferSize, int nBuffers);
+    bool setup(ofBaseSoundInput* input, ofBaseSoundOutput* output, int outChannels, int inChannels,
+               int sampleRate, int bufferSize, int nBuffers);
 
     /// Stops and closes the stream. When it returns no callback is running
     /// and none will come. Must not be called from the audio thread.

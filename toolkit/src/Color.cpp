@@ -8,11 +8,17 @@ unsigned char toChannel(float v) {
 }
 } // namespace
 
-ofColor::ofColor(float red, float green, float blue, float alpha) { set(red, green, blue, alpha); }
+ofColor::ofColor(float red, float green, float blue, float alpha) {
+    set(red, green, blue, alpha);
+}
 
-ofColor::ofColor(float gray, float alpha) { set(gray, alpha); }
+ofColor::ofColor(float gray, float alpha) {
+    set(gray, alpha);
+}
 
-void ofColor::set(float gray, float alpha) { set(gray, gray, gray, alpha); }
+void ofColor::set(float gray, float alpha) {
+    set(gray, gray, gray, alpha);
+}
 
 void ofColor::set(float red, float green, float blue, float alpha) {
     r = toChannel(red);
@@ -47,12 +53,36 @@ void ofColor::setHsb(float hue, float saturation, float brightness, float alpha)
     float rising = (1 - s * (1 - rest)) * brightness;
     float red = 0, green = 0, blue = 0;
     switch (sector) {
-    case 0: red = brightness; green = rising; blue = low; break;
-    case 1: red = falling; green = brightness; blue = low; break;
-    case 2: red = low; green = brightness; blue = rising; break;
-    case 3: red = low; green = falling; blue = brightness; break;
-    case 4: red = rising; green = low; blue = brightness; break;
-    default: red = brightness; green = low; blue = falling; break;
+    case 0:
+        red = brightness;
+        green = rising;
+        blue = low;
+        break;
+    case 1:
+        red = falling;
+        green = brightness;
+        blue = low;
+        break;
+    case 2:
+        red = low;
+        green = brightness;
+        blue = rising;
+        break;
+    case 3:
+        red = low;
+        green = falling;
+        blue = brightness;
+        break;
+    case 4:
+        red = rising;
+        green = low;
+        blue = brightness;
+        break;
+    default:
+        red = brightness;
+        green = low;
+        blue = falling;
+        break;
     }
     r = toChannel(red);
     g = toChannel(green);

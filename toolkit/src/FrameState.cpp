@@ -11,12 +11,22 @@ FrameState& frameState() {
 
 using of::internal::frameState;
 
-uint64_t ofGetFrameNum() { return frameState().frameNum; }
-float ofGetFrameRate() { return frameState().frameRate; }
-int ofGetWidth() { return frameState().width; }
-int ofGetHeight() { return frameState().height; }
+uint64_t ofGetFrameNum() {
+    return frameState().frameNum;
+}
+float ofGetFrameRate() {
+    return frameState().frameRate;
+}
+int ofGetWidth() {
+    return frameState().width;
+}
+int ofGetHeight() {
+    return frameState().height;
+}
 
-void ofTestSetFrameNum(uint64_t frame) { frameState().frameNum = frame; }
+void ofTestSetFrameNum(uint64_t frame) {
+    frameState().frameNum = frame;
+}
 void ofTestSetWindowSize(int width, int height) {
     frameState().width = width;
     frameState().height = height;

@@ -8,9 +8,9 @@ namespace of::internal {
 
 struct FrameState {
     uint64_t frameNum = 0;
-    float frameRate = 0;  // smoothed, frames per second
+    float frameRate = 0; // smoothed, frames per second
     int targetFrameRate = 60;
-    int width = 0;        // window size in pixels
+    int width = 0; // window size in pixels
     int height = 0;
 };
 

@@ -9,16 +9,24 @@ ofLogLevel& threshold() {
 }
 } // namespace
 
-void ofSetLogLevel(ofLogLevel level) { threshold() = level; }
+void ofSetLogLevel(ofLogLevel level) {
+    threshold() = level;
+}
 
 const char* ofLogLevelName(ofLogLevel level) {
     switch (level) {
-    case OF_LOG_VERBOSE: return "verbose";
-    case OF_LOG_NOTICE: return "notice";
-    case OF_LOG_WARNING: return "warning";
-    case OF_LOG_ERROR: return "error";
-    case OF_LOG_FATAL_ERROR: return "fatal error";
-    default: return "silent";
+    case OF_LOG_VERBOSE:
+        return "verbose";
+    case OF_LOG_NOTICE:
+        return "notice";
+    case OF_LOG_WARNING:
+        return "warning";
+    case OF_LOG_ERROR:
+        return "error";
+    case OF_LOG_FATAL_ERROR:
+        return "fatal error";
+    default:
+        return "silent";
     }
 }
 

@@ -1,7 +1,9 @@
 #include "ofGraphics.h"
 #include "ofPolyline.h"
 
-void ofPolyline::addVertex(float x, float y, float) { points.emplace_back(x, y); }
+void ofPolyline::addVertex(float x, float y, float) {
+    points.emplace_back(x, y);
+}
 
 void ofPolyline::clear() {
     points.clear();

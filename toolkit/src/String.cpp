@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-std::string ofToString(int value) { return std::to_string(value); }
+std::string ofToString(int value) {
+    return std::to_string(value);
+}
 
-std::string ofToString(unsigned long long value) { return std::to_string(value); }
+std::string ofToString(unsigned long long value) {
+    return std::to_string(value);
+}
 
 std::string ofToString(double value) {
     char text[64];
@@ -21,7 +25,9 @@ std::string ofToString(double value) {
     return out;
 }
 
-std::string ofToString(float value) { return ofToString(static_cast<double>(value)); }
+std::string ofToString(float value) {
+    return ofToString(static_cast<double>(value));
+}
 
 std::string ofToString(double value, int precision) {
     char text[512];

@@ -24,7 +24,9 @@ float ofGetElapsedTimef() {
     return static_cast<float>(elapsed.count());
 }
 
-void ofResetElapsedTimeCounter() { startTime() = SteadyClock::now(); }
+void ofResetElapsedTimeCounter() {
+    startTime() = SteadyClock::now();
+}
 
 uint64_t ofGetSystemTime() {
     using namespace std::chrono;
@@ -44,5 +46,9 @@ std::string ofToDataPath(const std::string& path) {
     return "data/" + path;
 }
 
-void ofTestSetElapsedTime(float seconds) { elapsedOverride() = seconds; }
-void ofTestClearElapsedTime() { elapsedOverride().reset(); }
+void ofTestSetElapsedTime(float seconds) {
+    elapsedOverride() = seconds;
+}
+void ofTestClearElapsedTime() {
+    elapsedOverride().reset();
+}

@@ -1,7 +1,9 @@
 #include "ofVec2f.h"
 #include <cmath>
 
-float ofVec2f::length() const { return std::sqrt(x * x + y * y); }
+float ofVec2f::length() const {
+    return std::sqrt(x * x + y * y);
+}
 
 ofVec2f& ofVec2f::limit(float max) {
     float lengthSq = lengthSquared();
