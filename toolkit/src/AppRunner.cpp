@@ -164,7 +164,6 @@ void onClose() {
 void onDisplay() {}
 
 void installCallbacks() {
-    glutDisplayFunc(onDisplay);
     glutReshapeFunc(onReshape);
     glutCloseFunc(onClose);
     glutKeyboardFunc(onKeyDown);
