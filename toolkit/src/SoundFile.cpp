@@ -1,5 +1,7 @@
 #include "SoundFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <sndfile.h>
 
@@ -24,19 +26,23 @@ bool decodeSoundFile(const std::string& path, DecodedSound& sound, std::string& 
         error = "unsupported channel count " + std::to_string(info.channels);
         return false;
     }
-    // Float files hold -1..1; scale them to the full 16-bit range.
-    sf_command(file.get(), SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-
-    // Read in chunks: the frame count in the header is not always reliable.
+    // Read as floats in -1..1 whatever the file holds (libsndfile would not
+    // scale float data read as shorts), in chunks: the frame count in the
+    // header is not always reliable.
     std::vector<int16_t> samples;
     constexpr sf_count_t chunkFrames = 16384;
-    std::vector<short> chunk(static_cast<size_t>(chunkFrames * info.channels));
+    std::vector<float> chunk(static_cast<size_t>(chunkFrames * info.channels));
     for (;;) {
-        const sf_count_t frames = sf_readf_short(file.get(), chunk.data(), chunkFrames);
+        const sf_count_t frames = sf_readf_float(file.get(), chunk.data(), chunkFrames);
         if (frames <= 0) {
             break;
         }
-        samples.insert(samples.end(), chunk.begin(), chunk.begin() + frames * info.channels);
+        for (sf_count_t i = 0; i < frames * info.channels; ++i) {
+            // Scaled by 32768 as libsndfile divides 16-bit data by it, so
+            // 16-bit files come back exactly.
+            const long value = std::lround(chunk[static_cast<size_t>(i)] * 32768.0f);
+            samples.push_back(static_cast<int16_t>(std::clamp(value, -32768L, 32767L)));
+        }
     }
     if (samples.empty()) {
         error = "no audio frames";
