@@ -50,6 +50,10 @@ public:
     float friction = 0;
 
 protected:
+    /// Pushes the toolkit transform to the body's position and angle, so the
+    /// shape draws in its body's frame; the caller pops it. False without a
+    /// body (nothing pushed).
+    bool pushBodyTransform() const;
     /// Makes a new body at position (metres), static unless density > 0, and
     /// makes it this shape's body; the previous body stays in its world.
     /// Returns false (after logging for caller) when the world cannot take it.

@@ -1,6 +1,7 @@
 #include "ofxBox2dBaseShape.h"
 #include "Units.h"
 #include "WorldAccess.h"
+#include "ofGraphics.h"
 #include "ofLog.h"
 #include <cstdint>
 
@@ -82,4 +83,14 @@ void ofxBox2dBaseShape::attachFixture(const b2Shape& shape) {
     def.friction = friction;
     def.restitution = bounce;
     body->CreateFixture(&def);
+}
+
+bool ofxBox2dBaseShape::pushBodyTransform() const {
+    if (body == nullptr)
+        return false;
+    const ofVec2f position = getPosition();
+    ofPushMatrix();
+    ofTranslate(position.x, position.y);
+    ofRotate(getRotation());
+    return true;
 }

@@ -25,12 +25,8 @@ void ofxBox2dCircle::addAttractionPoint(ofVec2f point, float amount) {
 }
 
 void ofxBox2dCircle::draw() {
-    if (body == nullptr)
+    if (!pushBodyTransform())
         return;
-    const ofVec2f position = getPosition();
-    ofPushMatrix();
-    ofTranslate(position.x, position.y);
-    ofRotate(getRotation());
     ofCircle(0, 0, radius);
     ofPopMatrix();
 }

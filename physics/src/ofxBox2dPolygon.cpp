@@ -83,12 +83,8 @@ void ofxBox2dPolygon::addAttractionPoint(ofVec2f point, float amount) {
 }
 
 void ofxBox2dPolygon::draw() {
-    if (body == nullptr)
+    if (!pushBodyTransform())
         return;
-    const ofVec2f position = getPosition();
-    ofPushMatrix();
-    ofTranslate(position.x, position.y);
-    ofRotate(getRotation());
     ofPolyline::draw();
     ofPopMatrix();
 }

@@ -15,12 +15,8 @@ void ofxBox2dRect::setup(b2World* world, float x, float y, float w, float h) {
 }
 
 void ofxBox2dRect::draw() {
-    if (body == nullptr)
+    if (!pushBodyTransform())
         return;
-    const ofVec2f position = getPosition();
-    ofPushMatrix();
-    ofTranslate(position.x, position.y);
-    ofRotate(getRotation());
     ofRect(-halfWidth, -halfHeight, 2 * halfWidth, 2 * halfHeight);
     ofPopMatrix();
 }
