@@ -184,7 +184,7 @@ e2e_make_speech_wav() {
     espeak-ng -a 200 -w "$E2E_TMP/speech-raw.wav" \
         "quill stack. drop the balls, drop the books, louder, louder, louder" ||
         e2e_fail "espeak-ng could not speak"
-    sox "$E2E_TMP/speech-raw.wav" -r 44100 -c 2 "$E2E_TMP/speech.wav" ||
+    sox "$E2E_TMP/speech-raw.wav" -r 44100 -c 2 "$E2E_TMP/speech.wav" gain -n -3 ||
         e2e_fail "sox could not convert the speech"
     sox -n -r 44100 -c 2 "$E2E_TMP/tone.wav" synth 2 sine 300 vol 0.9 ||
         e2e_fail "sox could not make a tone"
@@ -292,27 +292,15 @@ e2e_text_rows() {
     convert "$png" -crop "${width}x${height}+0+${y0}" +repage -separate -edge 1 \
         -evaluate-sequence max -threshold 30% -filter box -resize "1x${height}!" \
         -colorspace gray -depth 16 txt:- |
-        awk -v w="$width" -F'[(),]' 'NR > 1 { if ($4 / 65535 * w >= 12) n++ } END { print n + 0 }'
-}
-
-# e2e_edge_pixels PNG X Y W H: pixels on a sharp edge in the given box.
-e2e_edge_pixels() {
-    local png=$1 x=$2 y=$3 w=$4 h=$5
-    convert "$png" -crop "${w}x${h}+${x}+${y}" +repage -separate -edge 1 \
-        -evaluate-sequence max -threshold 30% -format '%[fx:round(mean*w*h)]' info:
+        awk -v w="$width" 'NR > 1 && match($0, /\([0-9.]+/) {
+            if (substr($0, RSTART + 1, RLENGTH - 1) / 65535 * w >= 12) n++ }
+            END { print n + 0 }'
 }
 
 # e2e_colour_spread PNG: the standard deviation of the picture's grey
 # values, 0 for a uniform picture, in 0..1.
 e2e_colour_spread() {
     convert "$1" -colorspace gray -format '%[fx:standard_deviation]' info:
-}
-
-# e2e_expect_output PATTERN FILE WHAT: fails unless FILE has a line that
-# matches the extended regular expression.
-e2e_expect_line() {
-    local pattern=$1 file=$2 what=$3
-    grep -qE -- "$pattern" "$file" || e2e_fail "expected $what in $(basename "$file")"
 }
 
 e2e_expect_no_crash_signs() {

@@ -18,6 +18,7 @@ e2e_key Escape
 e2e_wait_exit 10
 [ "$E2E_GAME_STATUS" = 0 ] || e2e_fail "Escape ended the game with status $E2E_GAME_STATUS"
 cat "$E2E_GAME_OUT" "$E2E_GAME_ERR" >"$E2E_TMP/all-output"
-e2e_expect_line '^\[error\] ' "$E2E_TMP/all-output" "a logged error about the sound stream"
+grep -iqE '^\[error\] .*(sound ?stream|audio|microphone)' "$E2E_TMP/all-output" ||
+    e2e_fail "no logged error about the sound stream"
 e2e_expect_no_crash_signs
 e2e_log "ok"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The title screen shows text in the title rows (y 220..310 of the window),
-# where an empty background shows none. The prompts blink, so several
+# while the empty rows between the goal and the title (y 140..210) show none. The prompts blink, so several
 # screenshots are taken and the best one counts. Colours drift at random:
 # only edges are counted, never colours.
 source "$(dirname "$0")/lib.sh"
@@ -29,6 +29,9 @@ e2e_log "best screenshot saved as $E2E_ARTIFACTS/title-screen.png"
 spread=$(e2e_colour_spread "$E2E_ARTIFACTS/title-screen.png")
 awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || e2e_fail "the window is uniform (spread $spread)"
 [ "$best_rows" -ge 15 ] || e2e_fail "no title text: at best $best_rows text rows in y 220..310"
+empty_rows=$(e2e_text_rows "$E2E_ARTIFACTS/title-screen.png" 140 210)
+e2e_log "$empty_rows text rows in the empty rows y 140..210"
+[ "$empty_rows" -lt 5 ] || e2e_fail "$empty_rows text rows where the screen should be empty"
 
 e2e_key Escape
 e2e_wait_exit 10

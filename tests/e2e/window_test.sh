@@ -28,8 +28,10 @@ pactl list short source-outputs | awk -v s="$mic_source" '$2 == s { found = 1 } 
 
 e2e_play_into_microphone "$E2E_TMP/voice.wav"
 player=${E2E_PLAYER_PIDS[-1]}
+deadline=$((SECONDS + 30))
 while kill -0 "$player" 2>/dev/null; do
     e2e_expect_running "while speech played into the microphone"
+    [ $SECONDS -lt $deadline ] || e2e_fail "paplay still playing after 30 s"
     sleep 0.25
 done
 wait "$player" || e2e_fail "paplay could not play into qstk_mic: $(cat "$E2E_TMP/paplay.log")"

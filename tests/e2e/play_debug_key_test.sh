@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Lower-case h shows the debug text and a second h hides it again. Measured
+# after the start, when no title text is left: the rows of the window above
+# the clock bar (y 0..720) that look like text rise and fall back.
+source "$(dirname "$0")/lib.sh"
+e2e_init play_debug_key "$@"
+e2e_start_display
+e2e_start_sound_server
+
+e2e_start_game "$E2E_ROOT"
+e2e_wait_window 30
+sleep 1
+e2e_key space
+sleep 1.5
+
+# text_rows_of_shots NAME SHOTS min|max: the fewest or most text rows in
+# y 0..720 over a few screenshots, 0.3 s apart.
+text_rows_of_shots() {
+    local name=$1 shots=$2 pick=$3 shot rows result=
+    for shot in $(seq "$shots"); do
+        e2e_expect_running "while screenshots were taken"
+        e2e_screenshot "$E2E_TMP/$name-$shot.png"
+        rows=$(e2e_text_rows "$E2E_TMP/$name-$shot.png" 0 720)
+        if [ -z "$result" ] || { [ "$pick" = min ] && [ "$rows" -lt "$result" ]; } ||
+            { [ "$pick" = max ] && [ "$rows" -gt "$result" ]; }; then
+            result=$rows
+            cp "$E2E_TMP/$name-$shot.png" "$E2E_ARTIFACTS/debug-key-$name.png"
+        fi
+        sleep 0.3
+    done
+    echo "$result"
+}
+
+hidden=$(text_rows_of_shots hidden 3 max)
+e2e_key h
+sleep 0.5
+shown=$(text_rows_of_shots shown 3 min)
+e2e_key h
+sleep 0.5
+hidden_again=$(text_rows_of_shots hidden-again 3 max)
+e2e_log "text rows: $hidden hidden, $shown shown, $hidden_again hidden again"
+[ "$shown" -ge $((hidden + 10)) ] || e2e_fail "h showed no debug text"
+[ "$hidden_again" -le $((shown - 10)) ] || e2e_fail "a second h did not hide the debug text"
+
+e2e_key Escape
+e2e_wait_exit 10
+[ "$E2E_GAME_STATUS" = 0 ] || e2e_fail "Escape ended the game with status $E2E_GAME_STATUS"
+e2e_log "ok"
