@@ -30,9 +30,6 @@ public:
     void audioOut(float* output, int bufferSize, int nChannels) override;
 
     void loadMedia();
-    void drawSoundLine();
-    void drawHud();
-    void nextLevel();
     void playSwingSound();
     void playContactSound();
 
