@@ -21,7 +21,8 @@ private:
     int height = 0;
 };
 
-/// Writes the window's viewport as an RGB PNG named by a running counter
-/// (0.png, 1.png, ...) into the data folder. The counter advances on every
+/// Saves the window's viewport as an RGB PNG named by a running counter
+/// (0.png, 1.png, ...) into the data folder, from the frame drawn next (so a
+/// key handler saves what the player sees). The counter advances on every
 /// call; a file that cannot be written is skipped silently.
 void ofSaveFrame(bool useViewport = true);

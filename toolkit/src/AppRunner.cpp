@@ -220,6 +220,7 @@ void updateFrameRate(SteadyClock::duration interval) {
         runningApp->update();
         runningApp->draw();
         Renderer::instance().flush();
+        of::internal::writePendingFrames();
         glutSwapBuffers();
         ++frameState().frameNum;
 

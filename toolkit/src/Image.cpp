@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <cstring>
 #include <png.h>
+#include <vector>
 
 bool ofImage::loadImage(const std::string& filename) {
     pixels.clear();
@@ -36,17 +37,14 @@ bool ofImage::loadImage(const std::string& filename) {
     return true;
 }
 
-void ofSaveFrame(bool useViewport) {
-    // The viewport is the whole window here, so both modes read the same.
-    (void)useViewport;
-    static int counter = 0;
-    const int index = counter++;
+namespace {
+// Screenshots asked for since the last frame was drawn, by number.
+std::vector<int>& pendingFrames() {
+    static std::vector<int> pending;
+    return pending;
+}
 
-    of::internal::Renderer& renderer = of::internal::Renderer::instance();
-    if (!renderer.hasContext())
-        return;
-    renderer.flush();
-
+void writeFrame(int index) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int w = viewport[2], h = viewport[3];
@@ -67,3 +65,24 @@ void ofSaveFrame(bool useViewport) {
     png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), -w * 3, nullptr);
     png_image_free(&image);
 }
+} // namespace
+
+void ofSaveFrame(bool useViewport) {
+    // The viewport is the whole window here, so both modes read the same.
+    (void)useViewport;
+    static int counter = 0;
+    const int index = counter++;
+    if (of::internal::Renderer::instance().hasContext())
+        pendingFrames().push_back(index);
+}
+
+namespace of::internal {
+void writePendingFrames() {
+    if (pendingFrames().empty())
+        return;
+    Renderer::instance().flush();
+    for (int index : pendingFrames())
+        writeFrame(index);
+    pendingFrames().clear();
+}
+} // namespace of::internal

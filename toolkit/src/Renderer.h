@@ -74,4 +74,9 @@ private:
     bool contextReady = false;
 };
 
+/// Writes the screenshots that ofSaveFrame asked for, from the frame just
+/// drawn. The loop calls it before the swap: a key arrives between frames,
+/// when the back buffer no longer holds what is on screen.
+void writePendingFrames();
+
 } // namespace of::internal
