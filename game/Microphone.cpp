@@ -13,6 +13,10 @@ void Quillstack::audioIn(float* input, int frames, int) {
     double sum = 0;
     for (int i = 0; i < n; ++i) {
         float mono = 0.5f * input[2 * i] + 0.5f * input[2 * i + 1];
+        // A broken driver can deliver NaN or infinity; one such sample would
+        // poison the loudness for the rest of the run.
+        if (!std::isfinite(mono))
+            mono = 0;
         monoBuffer[i] = mono;
         sum += static_cast<double>(mono) * mono;
     }

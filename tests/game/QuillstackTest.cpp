@@ -1,7 +1,9 @@
 #include "Quillstack.h"
 #include "GameFixture.h"
 #include "ofTesting.h"
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -59,6 +61,17 @@ TEST_F(AudioIn, OneChannelGivesHalfTheAmplitude) {
 TEST_F(AudioIn, SamplesBeyondFullScaleAreNotClipped) {
     feed(2, 2);
     EXPECT_NEAR(app.smoothedVol, 0.14, 1e-6);
+}
+
+TEST_F(AudioIn, NonFiniteSamplesCountAsSilence) {
+    std::vector<float> frames(512, 0.5f);
+    frames[0] = std::numeric_limits<float>::quiet_NaN();
+    frames[3] = std::numeric_limits<float>::infinity();
+    app.audioIn(frames.data(), 256, 2);
+    EXPECT_TRUE(std::isfinite(app.smoothedVol));
+    EXPECT_EQ(app.monoBuffer[0], 0.0f);
+    EXPECT_EQ(app.monoBuffer[1], 0.0f);
+    EXPECT_EQ(app.monoBuffer[2], 0.5f);
 }
 
 TEST_F(AudioIn, NewestBufferReplacesTheOldOneAndLongBuffersStayInBounds) {
