@@ -211,6 +211,26 @@ e2e_start_game() {
     e2e_log "game started (pid $E2E_GAME_PID) in $workdir ${*:+under $*}"
 }
 
+# Prints a scratch working folder for the game whose data/qstkmedia links
+# to the repository's media, so that screenshots leave data/ clean.
+e2e_scratch_workdir() {
+    [ -d "$E2E_ROOT/data/qstkmedia" ] || e2e_fail "no media in $E2E_ROOT/data/qstkmedia (build first)"
+    local workdir="$E2E_TMP/work"
+    mkdir -p "$workdir/data"
+    ln -sfn "$E2E_ROOT/data/qstkmedia" "$workdir/data/qstkmedia"
+    echo "$workdir"
+}
+
+# e2e_wait_png FILE: up to 5 s for a complete PNG, while the game runs.
+e2e_wait_png() {
+    local deadline=$((SECONDS + 5))
+    until [ -s "$1" ] && identify "$1" >/dev/null 2>&1; do
+        e2e_expect_running "while waiting for $(basename "$1")"
+        [ $SECONDS -lt $deadline ] || e2e_fail "no $(basename "$1") after 5 s"
+        sleep 0.2
+    done
+}
+
 e2e_game_running() { [ -z "$E2E_GAME_STATUS" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; }
 
 # Fails unless the game is still running.

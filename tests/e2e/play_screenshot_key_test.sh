@@ -8,24 +8,10 @@ e2e_init play_screenshot_key "$@"
 e2e_start_display
 e2e_start_sound_server
 
-[ -d "$E2E_ROOT/data/qstkmedia" ] || e2e_fail "no media in $E2E_ROOT/data/qstkmedia (build first)"
-workdir="$E2E_TMP/work"
-mkdir -p "$workdir/data"
-ln -s "$E2E_ROOT/data/qstkmedia" "$workdir/data/qstkmedia"
-
+workdir=$(e2e_scratch_workdir) || exit 1
 e2e_start_game "$workdir"
 e2e_wait_window 30
 sleep 1.5
-
-# e2e_wait_file FILE: up to 5 s for a complete file.
-wait_file() {
-    local deadline=$((SECONDS + 5))
-    until [ -s "$1" ] && identify "$1" >/dev/null 2>&1; do
-        e2e_expect_running "while waiting for $(basename "$1")"
-        [ $SECONDS -lt $deadline ] || e2e_fail "no $(basename "$1") in data/ after 5 s"
-        sleep 0.2
-    done
-}
 
 e2e_key s
 sleep 1
@@ -33,10 +19,10 @@ saved=$(find "$workdir/data" -maxdepth 1 -name '*.png' -printf '%f ')
 [ -z "$saved" ] || e2e_fail "lower-case s saved $saved"
 
 e2e_key S
-wait_file "$workdir/data/0.png"
+e2e_wait_png "$workdir/data/0.png"
 e2e_screenshot "$E2E_TMP/seen.png"
 e2e_key S
-wait_file "$workdir/data/1.png"
+e2e_wait_png "$workdir/data/1.png"
 sleep 0.5
 saved=$(find "$workdir/data" -maxdepth 1 -name '*.png' -printf '%f\n' | sort | tr '\n' ' ')
 [ "$saved" = "0.png 1.png " ] || e2e_fail "data/ holds $saved, expected 0.png 1.png"
