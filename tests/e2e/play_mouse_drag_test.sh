@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A mouse drag moves the ragdoll: on the title screen it lies at the bottom
-# left, where it fell from near (10, 511); pressed on one of its bodies and
-# dragged up and to the right, it shows up there while the button is held. (After the start its own forces may push it partly off the screen.) The ragdoll is found as solid
-# shapes that differ from the background; no colour is assumed.
+# The scene and a mouse drag: on the title screen the goal flickers near the
+# top centre and the ragdoll (its echo drawn over it) lies at the bottom left,
+# where it fell from near (10, 511); pressed on one of its bodies and dragged
+# up and to the right, it shows up there while the button is held. Shapes
+# are found as pixels that differ from the background; no colour is assumed.
 source "$(dirname "$0")/lib.sh"
 e2e_init play_mouse_drag "$@"
 e2e_start_display
@@ -25,6 +26,16 @@ solid_pixels() {
         awk -F'[,: ]+' -v x="$x" -v y="$y" 'NR > 1 && $0 ~ /#FFFFFF|gray\(255\)|white/ { print $1 + x, $2 + y }'
 }
 
+# differing_pixels PNG X Y W H: how many pixels of the box differ from the
+# background, the picture's most common colour.
+differing_pixels() {
+    local png=$1 background
+    background=$(convert "$png" -format %c histogram:info:- | sort -rn | head -n 1 |
+        grep -o 'srgb([0-9,]*)\|gray([0-9]*)\|#[0-9A-Fa-f]\{6\}' | head -n 1)
+    convert "$png" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 3% -fill black -opaque "$background" \
+        -fill white +opaque black -colorspace gray -format '%[fx:round(mean*w*h)]' info:
+}
+
 # The bottom left, above the clock bar and its text; the best of a few
 # screenshots.
 count=0
@@ -40,6 +51,16 @@ for shot in 1 2 3 4; do
 done
 e2e_log "ragdoll at rest: $count solid pixels at the bottom left"
 [ "$count" -ge 5 ] || e2e_fail "no ragdoll found at the bottom left"
+
+# The goal, radius 55 to 69 around (202..270, 10..50): its fill takes a new
+# random colour and opacity every frame, so the best of the shots counts.
+goal=0
+for shot in 1 2 3 4; do
+    pixels=$(differing_pixels "$E2E_TMP/resting-$shot.png" 150 0 173 125)
+    [ "$pixels" -gt "$goal" ] && goal=$pixels
+done
+e2e_log "goal: $goal differing pixels near the top centre"
+[ "$goal" -ge 3000 ] || e2e_fail "no goal drawn near the top centre"
 # Left of the title screen's small text, right of the line to the goal.
 target_x=140
 target_y=560
