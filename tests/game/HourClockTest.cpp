@@ -10,6 +10,10 @@ struct BlinkCase {
     int low, high; // the period lies in low..high
 };
 
+void PrintTo(const BlinkCase& c, std::ostream* os) {
+    *os << "r " << c.r << ", period " << c.current;
+}
+
 class BlinkTable : public ::testing::TestWithParam<BlinkCase> {};
 
 TEST_P(BlinkTable, PeriodForTheTimeStillToRun) {

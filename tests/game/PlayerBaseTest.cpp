@@ -72,6 +72,10 @@ struct KeyCase {
     bool PlayerBase::*flag; // nullptr: the key sets no flag
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << "key " << c.key;
+}
+
 class KeyTable : public GameFixture, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyTable, PressSetsAndReleaseClearsItsFlag) {

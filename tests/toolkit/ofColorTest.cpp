@@ -7,6 +7,10 @@ struct HsbCase {
     unsigned char r, g, b;
 };
 
+void PrintTo(const HsbCase& c, std::ostream* os) {
+    *os << "hue " << c.hue;
+}
+
 class SetHsbSectors : public ::testing::TestWithParam<HsbCase> {};
 
 TEST_P(SetHsbSectors, FullSaturationAndBrightness) {

@@ -11,6 +11,10 @@ struct ColorCase {
     int r, g, b, a;
 };
 
+void PrintTo(const ColorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StyleColor : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(StyleColor, HoldsTheClampedColour) {

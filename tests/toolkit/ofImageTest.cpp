@@ -52,6 +52,10 @@ struct BadImageCase {
     bool create;
 };
 
+void PrintTo(const BadImageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ImageLoadFailure : public ::testing::TestWithParam<BadImageCase> {};
 
 TEST_P(ImageLoadFailure, LogsTheFileOnceAndLeavesTheImageEmpty) {

@@ -8,6 +8,10 @@ struct FloatCase {
     const char* text;
 };
 
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
 class FloatToString : public ::testing::TestWithParam<FloatCase> {};
 
 TEST_P(FloatToString, SixSignificantDigitsThreeDigitExponent) {

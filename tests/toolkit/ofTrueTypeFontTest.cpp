@@ -13,6 +13,10 @@ struct LineHeightCase {
     float pixels;
 };
 
+void PrintTo(const LineHeightCase& c, std::ostream* os) {
+    *os << c.points << " points";
+}
+
 class FontLineHeight : public ::testing::TestWithParam<LineHeightCase> {};
 
 TEST_P(FontLineHeight, IsPointsTimesOnePointFourThree) {
@@ -72,6 +76,10 @@ struct BadFontCase {
     std::string content;
     bool create; // false: no file at all
 };
+
+void PrintTo(const BadFontCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FontLoadFailure : public ::testing::TestWithParam<BadFontCase> {};
 
