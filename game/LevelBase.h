@@ -14,15 +14,6 @@ public:
     /// left the screen sideways.
     virtual void update();
     virtual void draw();
-    virtual void addBall() {}
-    virtual void addShelf() {}
-    virtual void addTriangles() {}
-    virtual void addEchoBall() {}
-    virtual void addEchoShelf() {}
-    virtual void unused9() {}
-    virtual void nextLevel() {}
-    virtual void unused11() {}
-    virtual void unused12() {}
     /// Physics steps per simulated second of both worlds: each frame steps
     /// each world once by 1/rate seconds.
     virtual void setFPS(float rate);
