@@ -1,25 +1,17 @@
+#include "KitTestSupport.h"
 #include "ofxBox2d.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr float kPixelsPerMetre = 30;
-
-class ofxBox2dBaseShapeTest : public ::testing::Test {
+class ofxBox2dBaseShapeTest : public WeightlessWorld {
 protected:
-    void SetUp() override {
-        kit.init();
-        kit.world->SetGravity(b2Vec2(0, 0));
-    }
-
     ofxBox2dCircle makeBall(float density) {
         ofxBox2dCircle ball;
         ball.setPhysics(density, 0.3f, 0.7f);
         ball.setup(kit.world, 150, 90, 10);
         return ball;
     }
-
-    ofxBox2d kit;
 };
 
 // ---- Physics values ----

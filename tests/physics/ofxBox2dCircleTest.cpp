@@ -1,19 +1,16 @@
+#include "KitTestSupport.h"
 #include "ofxBox2d.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr float kPixelsPerMetre = 30;
-
-class ofxBox2dCircleTest : public ::testing::Test {
+class ofxBox2dCircleTest : public WeightlessWorld {
 protected:
     void SetUp() override {
-        kit.init();
-        kit.world->SetGravity(b2Vec2(0, 0));
+        WeightlessWorld::SetUp();
         ball.setPhysics(1, 0.5f, 0.5f);
     }
 
-    ofxBox2d kit;
     ofxBox2dCircle ball;
 };
 

@@ -1,3 +1,4 @@
+#include "KitTestSupport.h"
 #include "ofxBox2d.h"
 #include <algorithm>
 #include <cmath>
@@ -6,15 +7,8 @@
 
 namespace {
 
-constexpr float kPixelsPerMetre = 30;
-
-class ofxBox2dJointTest : public ::testing::Test {
+class ofxBox2dJointTest : public WeightlessWorld {
 protected:
-    void SetUp() override {
-        kit.init();
-        kit.world->SetGravity(b2Vec2(0, 0));
-    }
-
     b2Body* ball(float x, float y) {
         ofxBox2dCircle circle;
         circle.setPhysics(0.7f, 0.3f, 0.7f);
@@ -35,8 +29,6 @@ protected:
         polygon.setPosition(x, y);
         return polygon.body;
     }
-
-    ofxBox2d kit;
 };
 
 // ---- Setup ----

@@ -1,3 +1,4 @@
+#include "KitTestSupport.h"
 #include "ofxBox2d.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -5,8 +6,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kPixelsPerMetre = 30;
 
 // The game's triangle: three points on a circle of radius s around the
 // origin, then the first point again to close the outline.

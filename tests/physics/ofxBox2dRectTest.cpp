@@ -1,10 +1,9 @@
+#include "KitTestSupport.h"
 #include "ofxBox2d.h"
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr float kPixelsPerMetre = 30;
 
 // ---- Setup ----
 

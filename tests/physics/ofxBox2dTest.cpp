@@ -1,10 +1,9 @@
 #include "ofxBox2d.h"
+#include "KitTestSupport.h"
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
-
-constexpr float kPixelsPerMetre = 30;
 
 b2Vec2 metres(float x, float y) {
     return {x / kPixelsPerMetre, y / kPixelsPerMetre};
