@@ -115,21 +115,29 @@ e2e_stop_pid() {
     return 0
 }
 
+# e2e_wait_until_ready NAME PID LOG COMMAND...: up to 15 s for COMMAND to
+# succeed while the server PID runs; fails the test with its LOG otherwise.
+e2e_wait_until_ready() {
+    local name=$1 pid=$2 log=$3 deadline=$((SECONDS + 15))
+    shift 3
+    until "$@" >/dev/null 2>&1; do
+        kill -0 "$pid" 2>/dev/null || {
+            cat "$log" >&2
+            e2e_fail "$name did not start"
+        }
+        [ $SECONDS -lt $deadline ] || e2e_fail "$name was not ready in 15 s"
+        sleep 0.1
+    done
+}
+
 # Starts Xvfb on the first free display number and exports DISPLAY.
 e2e_start_display() {
-    local number_file="$E2E_TMP/display-number" deadline=$((SECONDS + 15))
+    local number_file="$E2E_TMP/display-number"
     : >"$number_file"
     Xvfb -displayfd 3 -screen 0 1024x800x24 -nolisten tcp -noreset \
         3>"$number_file" >"$E2E_TMP/xvfb.log" 2>&1 </dev/null &
     E2E_XVFB_PID=$!
-    while [ ! -s "$number_file" ]; do
-        kill -0 "$E2E_XVFB_PID" 2>/dev/null || {
-            cat "$E2E_TMP/xvfb.log" >&2
-            e2e_fail "Xvfb did not start"
-        }
-        [ $SECONDS -lt $deadline ] || e2e_fail "Xvfb gave no display number in 15 s"
-        sleep 0.1
-    done
+    e2e_wait_until_ready Xvfb "$E2E_XVFB_PID" "$E2E_TMP/xvfb.log" test -s "$number_file"
     export DISPLAY=":$(head -n 1 "$number_file")"
     xwininfo -root >/dev/null 2>&1 || e2e_fail "cannot reach the X server on $DISPLAY"
     e2e_log "Xvfb on display $DISPLAY"
@@ -141,7 +149,6 @@ e2e_start_display() {
 # mode with its own HOME and runtime folder and listens on its own socket.
 e2e_start_sound_server() {
     local socket="$E2E_TMP/pulse.sock" script="$E2E_TMP/pulse.pa"
-    local deadline=$((SECONDS + 15))
     command -v pulseaudio >/dev/null || e2e_fail "missing tool: pulseaudio"
     command -v pactl >/dev/null || e2e_fail "missing tool: pactl"
     cat >"$script" <<EOF
@@ -157,14 +164,7 @@ EOF
         >"$E2E_TMP/pulse.log" 2>&1 </dev/null &
     E2E_PULSE_PID=$!
     export PULSE_SERVER="unix:$socket"
-    until pactl info >/dev/null 2>&1; do
-        kill -0 "$E2E_PULSE_PID" 2>/dev/null || {
-            cat "$E2E_TMP/pulse.log" >&2
-            e2e_fail "PulseAudio did not start"
-        }
-        [ $SECONDS -lt $deadline ] || e2e_fail "PulseAudio did not answer in 15 s"
-        sleep 0.1
-    done
+    e2e_wait_until_ready PulseAudio "$E2E_PULSE_PID" "$E2E_TMP/pulse.log" pactl info
     pactl info | grep -q '^Default Source: qstk_mic.monitor$' ||
         e2e_fail "PulseAudio's default source is not qstk_mic.monitor"
     e2e_log "PulseAudio on $PULSE_SERVER, microphone = qstk_mic.monitor"
