@@ -10,10 +10,14 @@ void Quillstack::update() {
     updateBlink();
     updateColours();
     updateBackground();
+    updateSwing();
     levelBase->setFPS(ofMap(loudness(), 0, 1, 30, 1000));
     levelBase->update();
-    if (started != 0)
+    if (started != 0) {
         player->update();
+        if (ofGetFrameNum() % 300 == 0 && levelBase->levelDone)
+            nextLevel();
+    }
 }
 
 void Quillstack::updateBlink() {
@@ -50,6 +54,7 @@ void Quillstack::draw() {
     ofBackground(bgColor);
     levelBase->draw();
     player->draw();
+    drawSoundLine();
 
     ofSetColor(mainColor);
     if (started == 0) {

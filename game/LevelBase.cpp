@@ -3,40 +3,64 @@
 #include "Quillstack.h"
 
 namespace {
-void freeShape(ofxBox2dCircle* ball) {
-    delete static_cast<BallRecord*>(ball->getData());
+void freeShape(ofxBox2dCircle* ball, BallRecord* record) {
+    delete record;
     delete ball;
 }
-void freeShape(ofxBox2dRect* book) {
+void freeShape(ofxBox2dRect* book, BallRecord*) {
     delete book;
 }
-void freeShape(ofxBox2dPolygon* triangle) {
+void freeShape(ofxBox2dPolygon* triangle, BallRecord*) {
     delete triangle;
 }
 
-/// Walks the list from the front and removes every shape whose x lies
-/// outside [minX, maxX] pixels; a removal does not skip the next element.
-template <class Shape> void removeOutside(std::vector<Shape*>& list, float minX, float maxX) {
-    for (std::size_t i = 0; i < list.size();) {
-        float x = list[i]->getPosition().x;
-        if (x < minX || x > maxX)
-            LevelBase::removeAt(list, i);
-        else
-            ++i;
+BallRecord* recordOf(const ofxBox2dCircle& ball) {
+    return static_cast<BallRecord*>(ball.getData());
+}
+BallRecord* recordOf(const ofxBox2dBaseShape&) {
+    return nullptr;
+}
+
+/// Walks the list from the front and removes every shape for which `out`
+/// holds: its body leaves the world first, then the shape leaves the list
+/// and is freed, a ball with its record. The others keep their order. A
+/// shape whose body the world refuses to destroy (it is inside a step) stays
+/// in the list, so nothing in the world is left pointing at freed memory.
+template <class Shape, class Predicate> void removeWhere(std::vector<Shape*>& list, Predicate out) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Shape* shape = list[i];
+        if (out(*shape)) {
+            // The record must be read while the body still holds it.
+            BallRecord* record = recordOf(*shape);
+            shape->destroy();
+            if (!shape->isBody()) {
+                freeShape(shape, record);
+                continue;
+            }
+        }
+        list[kept++] = shape;
     }
+    list.resize(kept);
+}
+
+template <class Shape> void removeAll(std::vector<Shape*>& list) {
+    removeWhere(list, [](const Shape&) { return true; });
+}
+
+template <class Shape> void removeOutside(std::vector<Shape*>& list, float minX, float maxX) {
+    removeWhere(list, [=](const Shape& shape) {
+        float x = shape.getPosition().x;
+        return x < minX || x > maxX;
+    });
+}
+
+void setChances(LevelBase& level, float leveleasy, float highest) {
+    level.ballChance = ofMap(leveleasy, 1, 0, 0.00071f, highest);
+    level.shelfChance = ofMap(leveleasy, 1, 0, 0.00072f, highest);
+    level.triangleChance = ofMap(leveleasy, 1, 0, 0.000725f, highest);
 }
 } // namespace
-
-template <class Shape> void LevelBase::removeAt(std::vector<Shape*>& list, std::size_t index) {
-    Shape* shape = list[index];
-    shape->destroy();
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-    freeShape(shape);
-}
-
-template void LevelBase::removeAt(std::vector<ofxBox2dCircle*>&, std::size_t);
-template void LevelBase::removeAt(std::vector<ofxBox2dRect*>&, std::size_t);
-template void LevelBase::removeAt(std::vector<ofxBox2dPolygon*>&, std::size_t);
 
 void LevelBase::setup(Quillstack* owner) {
     app = owner;
@@ -50,9 +74,7 @@ void LevelBase::setup(Quillstack* owner) {
     echoWorld.createBounds(bounds);
     levelDone = false;
     leveldist = 0;
-    ballChance = ofMap(app->leveleasy, 1, 0, 0.00071f, 0.00125f);
-    shelfChance = ofMap(app->leveleasy, 1, 0, 0.00072f, 0.00125f);
-    triangleChance = ofMap(app->leveleasy, 1, 0, 0.000725f, 0.00125f);
+    setChances(*this, app->leveleasy, 0.00125f);
     placeGoal();
 }
 
@@ -71,6 +93,8 @@ void LevelBase::setFPS(float rate) {
 void LevelBase::update() {
     stageWorld.update();
     echoWorld.update();
+    testGoal();
+    decideSpawns();
     if (ofGetFrameNum() % 300 == 0)
         removeOffscreen();
 }
@@ -81,4 +105,16 @@ void LevelBase::removeOffscreen() {
     removeOutside(balls, minX, maxX);
     removeOutside(books, minX, maxX);
     removeOutside(triangles, minX, maxX);
+}
+
+void LevelBase::nextLevel() {
+    levelDone = false;
+    leveldist = 0;
+    setChances(*this, app->leveleasy, 0.025f);
+    // The old goal's body stays in the world: invisible, but it still
+    // collides and still sounds.
+    placeGoal();
+    removeAll(balls);
+    removeAll(books);
+    removeAll(triangles);
 }

@@ -37,6 +37,17 @@ public:
     void updateBlink();
     void updateColours();
     void updateBackground();
+    /// Moves the spawn point along the sound line, faster when loud, and
+    /// turns it with a swing sound at each end; sets headPos.
+    void updateSwing();
+
+    /// The latest microphone buffer as a waveform near the top, its end
+    /// squares, the spawn square and the level label; sets spawnY.
+    void drawSoundLine();
+
+    /// One level harder: leveleasy, spread, the head set back, and the
+    /// level's new goal with its pile cleared.
+    void nextLevel();
 
     /// The loudness, read under audioMutex.
     float loudness();
@@ -75,4 +86,7 @@ public:
     float hue;
     float hueTarget;
     float bgGray;
+
+private:
+    std::vector<float> soundLineSamples; // the copy drawSoundLine draws from
 };
