@@ -78,4 +78,6 @@ void Quillstack::draw() {
     ofLine(w - ofRandom(static_cast<float>(level)), h, goal.x, goal.y);
 
     clock.draw();
+    if (showHud)
+        drawHud();
 }

@@ -72,6 +72,8 @@ void LevelBase::setup(Quillstack* owner) {
     stageWorld.registerGrabbing();
     stageWorld.createBounds(bounds);
     echoWorld.createBounds(bounds);
+    // The echo world stays silent: it gets no handler.
+    ofAddListener(stageWorld.contactStartEvents, this, &LevelBase::contactStart);
     levelDone = false;
     leveldist = 0;
     setChances(*this, app->leveleasy, 0.00125f);

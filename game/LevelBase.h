@@ -38,6 +38,10 @@ public:
     /// each world once by 1/rate seconds.
     virtual void setFPS(float rate);
 
+    /// Plays a contact sound for each ball in a circle-to-circle contact
+    /// that begins in the stage world. Runs inside the world's step.
+    void contactStart(ofxBox2dContactArgs& contact);
+
     /// Places the goal at a random spot of the current spread near the top.
     void placeGoal();
     /// Sets levelDone when the head is within the goal's radius plus a

@@ -5,6 +5,7 @@
 #include "HourClock.h"
 #include "ofMain.h"
 #include <mutex>
+#include <string>
 #include <vector>
 
 class PlayerBase;
@@ -44,6 +45,12 @@ public:
     /// The latest microphone buffer as a waveform near the top, its end
     /// squares, the spawn square and the level label; sets spawnY.
     void drawSoundLine();
+
+    /// The nine lines of live values that h shows, each ending in a line
+    /// feed.
+    std::string hudText();
+    /// Draws hudText with the small font at (5, 52) in the current colour.
+    void drawHud();
 
     /// One level harder: leveleasy, spread, the head set back, and the
     /// level's new goal with its pile cleared.
