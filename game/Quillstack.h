@@ -31,8 +31,10 @@ public:
     void audioOut(float* output, int bufferSize, int nChannels) override;
 
     void loadMedia();
-    void playSwingSound();
-    void playContactSound();
+    /// One of the seven contact sounds, or the swing sound, at a random
+    /// speed; virtual so that tests can count them.
+    virtual void playSwingSound();
+    virtual void playContactSound();
 
     // Steps of update, in their order; public so that they can be tested.
     void updateBlink();

@@ -1,20 +1,24 @@
 #pragma once
 // An application with its level and player built as setup builds them, but
-// without a window, media or microphone.
+// without a window, media or microphone. App and Level may be test doubles
+// derived from Quillstack and LevelBase.
 
+#include "BallRecord.h"
 #include "LevelBase.h"
 #include "PlayerBase.h"
 #include "Quillstack.h"
 #include "ofTesting.h"
 #include <gtest/gtest.h>
 
-class GameFixture : public ::testing::Test {
+template <class App = Quillstack, class Level = LevelBase>
+class GameFixtureOf : public ::testing::Test {
 protected:
     void SetUp() override {
         ofTestSetWindowSize(473, 761);
         ofTestSetFrameNum(1);
         ofTestSetElapsedTime(0);
         ofSeedRandom(11);
+        recordsBefore = BallRecord::alive;
         app.clock.startYear();
         app.clock.startHour();
         app.monoBuffer.assign(256, 0.0f);
@@ -30,10 +34,12 @@ protected:
         ofTestClearElapsedTime();
     }
 
-    LevelBase& level() { return *app.levelBase; }
+    Level& level() { return levelObject; }
     PlayerBase& player() { return *app.player; }
     b2World* stage() { return app.levelBase->stageWorld.world; }
     b2World* echo() { return app.levelBase->echoWorld.world; }
+    /// Ball records made and not freed since the test began.
+    int recordsAlive() const { return BallRecord::alive - recordsBefore; }
 
     void mouse(ofEvent<ofMouseEventArgs>& event, float x, float y) {
         ofMouseEventArgs args;
@@ -42,9 +48,21 @@ protected:
         event.notify(args);
     }
 
-    Quillstack app;
+    App app;
     // Members rather than new: the game never deletes them, and these go
     // after the player, in the right order.
-    LevelBase levelObject;
+    Level levelObject;
     PlayerBase playerObject;
+    int recordsBefore = 0;
+};
+
+using GameFixture = GameFixtureOf<>;
+
+/// Counts the sounds instead of playing them.
+class SoundCountingApp : public Quillstack {
+public:
+    void playSwingSound() override { ++swingSounds; }
+    void playContactSound() override { ++contactSounds; }
+    int swingSounds = 0;
+    int contactSounds = 0;
 };
