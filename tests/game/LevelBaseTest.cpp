@@ -116,6 +116,55 @@ TEST_F(RemovalWalk, RunsOnEvery300thFrameOnly) {
     EXPECT_TRUE(level().balls.empty());
 }
 
+TEST_F(RemovalWalk, FreesEveryBallRecordWithItsBall) {
+    for (int round = 0; round < 50; ++round) {
+        for (int i = 0; i < 11; ++i)
+            addBall(-60 - 5.0f * i, 300);
+        level().removeOffscreen();
+        ASSERT_TRUE(level().balls.empty());
+    }
+    EXPECT_EQ(recordsAlive(), 0);
+}
+
+// Removes off-screen bodies from inside the stage world's step, where the
+// world refuses to destroy bodies.
+class RemovalDuringStep : public RemovalWalk {
+public:
+    void removeNow(ofxBox2dContactArgs&) {
+        level().removeOffscreen();
+        ++calls;
+    }
+
+protected:
+    /// One step of the stage world with removeNow on its contact events.
+    void stepRemovingInside() {
+        RemovalDuringStep* self = this;
+        ofAddListener(level().stageWorld.contactStartEvents, self, &RemovalDuringStep::removeNow);
+        level().stageWorld.update();
+        ofRemoveListener(level().stageWorld.contactStartEvents, self,
+                         &RemovalDuringStep::removeNow);
+    }
+    int calls = 0;
+};
+
+TEST_F(RemovalDuringStep, KeepsShapesWhoseBodiesTheWorldCannotDestroy) {
+    addBall(-60, 300);
+    addBall(-55, 300); // overlapping, so a contact begins in the next step
+    addBook(-40, 600);
+    stepRemovingInside();
+    ASSERT_GT(calls, 0);
+    ASSERT_EQ(level().balls.size(), 2u);
+    ASSERT_EQ(level().books.size(), 1u);
+    for (ofxBox2dCircle* ball : level().balls) {
+        EXPECT_TRUE(ball->isBody());
+        EXPECT_NE(ball->getData(), nullptr);
+    }
+    EXPECT_EQ(recordsAlive(), 2);
+    level().removeOffscreen();
+    EXPECT_TRUE(level().balls.empty() && level().books.empty());
+    EXPECT_EQ(recordsAlive(), 0);
+}
+
 TEST_F(RemovalWalk, RemovingADraggedBodyEndsTheDrag) {
     ofxBox2dCircle* ball = addBall(-60, 600);
     mouse(ofEvents().mousePressed, -60, 600);
