@@ -29,6 +29,19 @@ struct ShelfGrid {
     float cellWidth() const { return width / columns; }
     float cellHeight() const { return width * aspect / rows; }
 };
+
+/// Sets up a ball (physics already set) of a radius drawn from
+/// [minRadius, maxRadius) pixels, `below` pixels under the spawn point and up
+/// to 10 × loudness pixels either side of it, and gives it its record.
+void placeBall(ofxBox2dCircle& ball, Quillstack& app, b2World* world, float minRadius,
+               float maxRadius, float below) {
+    float jitter = 10 * app.loudness();
+    float radius = ofRandom(minRadius, maxRadius);
+    float dx = ofRandom(-jitter, jitter);
+    ball.setup(world, app.headPos + dx, app.spawnY + below, radius);
+    if (ball.isBody())
+        ball.setData(new BallRecord());
+}
 } // namespace
 
 void LevelBase::addBall() {
@@ -37,12 +50,7 @@ void LevelBase::addBall() {
     float bounce = ofRandom(0.55f, 0.91906f);
     float density = ofRandom(0.05f, 0.16f);
     ball->setPhysics(density, bounce, friction);
-    float jitter = 10 * app->loudness(); // pixels either side of the spawn point
-    float radius = ofRandom(7, 25);
-    float dx = ofRandom(-jitter, jitter);
-    ball->setup(stageWorld.world, app->headPos + dx, app->spawnY + 100, radius);
-    if (ball->isBody())
-        ball->setData(new BallRecord());
+    placeBall(*ball, *app, stageWorld.world, 7, 25, 100);
     balls.push_back(ball);
 }
 
@@ -103,12 +111,7 @@ void LevelBase::addTriangles() {
 void LevelBase::addEchoBall() {
     auto* ball = new ofxBox2dCircle();
     ball->setPhysics(1, 0.5f, 0.9f);
-    float jitter = 10 * app->loudness();
-    float radius = ofRandom(20, 50);
-    float dx = ofRandom(-jitter, jitter);
-    ball->setup(echoWorld.world, app->headPos + dx, app->spawnY + 10, radius);
-    if (ball->isBody())
-        ball->setData(new BallRecord());
+    placeBall(*ball, *app, echoWorld.world, 20, 50, 10);
     echoBalls.push_back(ball);
 }
 
