@@ -317,6 +317,27 @@ e2e_text_rows() {
             END { print n + 0 }'
 }
 
+# e2e_text_rows_of_shots PREFIX SHOTS most|fewest Y0 Y1: takes SHOTS
+# screenshots 0.3 s apart and prints the most or the fewest text rows
+# (e2e_text_rows) that any of them shows in [Y0, Y1). The picked screenshot
+# is kept as PREFIX.png among the artifacts. The most suits blinking texts;
+# the fewest, rows that objects dropped by chance may be falling through.
+e2e_text_rows_of_shots() {
+    local prefix=$1 shots=$2 pick=$3 y0=$4 y1=$5 shot rows result=
+    for shot in $(seq "$shots"); do
+        e2e_expect_running "while screenshots were taken"
+        e2e_screenshot "$E2E_TMP/$prefix-$shot.png"
+        rows=$(e2e_text_rows "$E2E_TMP/$prefix-$shot.png" "$y0" "$y1")
+        if [ -z "$result" ] || { [ "$pick" = most ] && [ "$rows" -gt "$result" ]; } ||
+            { [ "$pick" = fewest ] && [ "$rows" -lt "$result" ]; }; then
+            result=$rows
+            cp "$E2E_TMP/$prefix-$shot.png" "$E2E_ARTIFACTS/$prefix.png"
+        fi
+        sleep 0.3
+    done
+    echo "$result"
+}
+
 # e2e_colour_spread PNG: the standard deviation of the picture's grey
 # values, 0 for a uniform picture, in 0..1.
 e2e_colour_spread() {

@@ -13,31 +13,13 @@ sleep 1
 e2e_key space
 sleep 1.5
 
-# text_rows_of_shots NAME SHOTS min|max: the fewest or most text rows in
-# y 0..720 over a few screenshots, 0.3 s apart.
-text_rows_of_shots() {
-    local name=$1 shots=$2 pick=$3 shot rows result=
-    for shot in $(seq "$shots"); do
-        e2e_expect_running "while screenshots were taken"
-        e2e_screenshot "$E2E_TMP/$name-$shot.png"
-        rows=$(e2e_text_rows "$E2E_TMP/$name-$shot.png" 0 720)
-        if [ -z "$result" ] || { [ "$pick" = min ] && [ "$rows" -lt "$result" ]; } ||
-            { [ "$pick" = max ] && [ "$rows" -gt "$result" ]; }; then
-            result=$rows
-            cp "$E2E_TMP/$name-$shot.png" "$E2E_ARTIFACTS/debug-key-$name.png"
-        fi
-        sleep 0.3
-    done
-    echo "$result"
-}
-
-hidden=$(text_rows_of_shots hidden 3 max)
+hidden=$(e2e_text_rows_of_shots debug-key-hidden 3 most 0 720)
 e2e_key h
 sleep 0.5
-shown=$(text_rows_of_shots shown 3 min)
+shown=$(e2e_text_rows_of_shots debug-key-shown 3 fewest 0 720)
 e2e_key h
 sleep 0.5
-hidden_again=$(text_rows_of_shots hidden-again 3 max)
+hidden_again=$(e2e_text_rows_of_shots debug-key-hidden-again 3 most 0 720)
 e2e_log "text rows: $hidden hidden, $shown shown, $hidden_again hidden again"
 [ "$shown" -ge $((hidden + 10)) ] || e2e_fail "h showed no debug text"
 [ "$hidden_again" -le $((shown - 10)) ] || e2e_fail "a second h did not hide the debug text"
