@@ -1,0 +1,69 @@
+#pragma once
+// What to do about a capture stream whose reads keep failing, e.g. because
+// the sound server went away: when the stream counts as lost, how many
+// silent buffers stand in for the ones that no longer come, and when to try
+// opening it again. The cycle reports come from the audio thread; everything
+// else runs on the main thread.
+
+#include <atomic>
+#include <chrono>
+
+namespace of::internal {
+
+class CaptureRecovery {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /// Failed cycles in a row that make the stream lost. A dead server fails
+    /// every cycle at once; an overrun fails a single one.
+    static constexpr int kFailedCyclesForLoss = 8;
+    /// Seconds from one try to open the stream again to the next.
+    static constexpr double kRetrySeconds = 3.0;
+    /// After a stall of the main thread, at most this many seconds of silence
+    /// are handed over at once; the rest is skipped.
+    static constexpr double kMaxSilenceSeconds = 0.25;
+
+    /// buffersPerSecond: the stream's sample rate over its buffer length.
+    explicit CaptureRecovery(double buffersPerSecond = 0);
+
+    // ---- audio thread ----
+
+    /// A cycle of the stream begins. False when the device read (or write)
+    /// of the previous cycle failed: the buffer this cycle hands over is stale.
+    bool cycleStarted();
+    /// The device read (or write) of this cycle failed.
+    void cycleFailed();
+
+    // ---- main thread ----
+
+    /// True once enough cycles failed in a row: stop and close the stream.
+    bool streamFailed() const;
+    /// The failed stream is closed: the silence and the retries begin.
+    void streamClosed(Clock::time_point now);
+    /// True from streamClosed until streamReopened or reset.
+    bool isLost() const;
+    /// How many silent buffers are due now to keep the real-time rate since
+    /// streamClosed.
+    int takeSilentBuffers(Clock::time_point now);
+    /// True when a try to open the stream again is due; the next one is due
+    /// kRetrySeconds later.
+    bool takeRetry(Clock::time_point now);
+    /// A stream is open again and about to start.
+    void streamReopened();
+    /// Forgets everything, for a new stream. No stream may be running.
+    void reset(double buffersPerSecond);
+
+private:
+    double buffersPerSecond;
+    // Audio thread only while a stream runs; reset while none does.
+    int failedCyclesInRow = 0;
+    bool thisCycleFailed = false;
+    std::atomic<bool> failed{false};
+
+    bool lost = false;
+    Clock::time_point silenceStart;
+    long long silentBuffersGiven = 0;
+    Clock::time_point nextRetry;
+};
+
+} // namespace of::internal
