@@ -3,7 +3,7 @@
 #include <cmath>
 
 // Runs on the audio thread, once per captured buffer of interleaved stereo
-// frames.
+// frames; while the microphone is lost, on the main thread with silent ones.
 void Quillstack::audioIn(float* input, int frames, int) {
     std::lock_guard<std::mutex> lock(audioMutex);
     // Never write past the buffer that setup sized; longer buffers are cut.

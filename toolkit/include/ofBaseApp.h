@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-/// Receives microphone buffers on the sound stream's audio thread.
+/// Receives microphone buffers on the sound stream's audio thread, or silent
+/// ones on the main thread while the stream's device is lost; never on both
+/// at once.
 class ofBaseSoundInput {
 public:
     virtual ~ofBaseSoundInput() = default;

@@ -1,6 +1,12 @@
 #pragma once
 // Microphone capture over RtAudio. The listener's audioIn runs on the
 // stream's own audio thread.
+//
+// When the device fails while the stream runs (e.g. the sound server goes
+// away), one warning is logged, the run loop closes the stream, and until it
+// opens again the listener's audioIn gets silent buffers on the main thread,
+// at the real-time rate. Every few seconds a quiet try opens it again; a
+// success is logged.
 
 #include <memory>
 
@@ -28,9 +34,11 @@ public:
     bool setup(ofBaseSoundInput* input, ofBaseSoundOutput* output, int outChannels, int inChannels,
                int sampleRate, int bufferSize, int nBuffers);
 
-    /// Stops and closes the stream. When it returns no callback is running
-    /// and none will come. Must not be called from the audio thread.
+    /// Stops and closes the stream and ends any recovery of a lost one. When
+    /// it returns no callback is running and none will come. Must not be
+    /// called from the audio thread.
     void close();
+    /// False while a lost stream waits to be opened again.
     bool isOpen() const;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "FrameState.h"
 #include "Renderer.h"
+#include "SoundStreamPoll.h"
 #include "ofAppRunner.h"
 #include "ofEvents.h"
 #include "ofMath.h"
@@ -217,6 +218,7 @@ void updateFrameRate(SteadyClock::duration interval) {
             updateFrameRate(now - frameStart);
         frameStart = now;
 
+        of::internal::pollSoundStreams();
         runningApp->update();
         runningApp->draw();
         Renderer::instance().flush();
