@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <AL/alext.h>
+
 #include "SoundFile.h"
 #include "ofLog.h"
 #include "ofSoundPlayer.h"
@@ -33,6 +35,7 @@ bool SoundSystem::openDevice() {
     if (!device) {
         return false;
     }
+    reportsDisconnect = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
     context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         closeDevice();
@@ -106,8 +109,27 @@ void SoundSystem::releaseBuffer(ALuint buffer) {
     alDeleteBuffers(1, &buffer);
 }
 
+// OpenAL Soft disconnects the device for good when its sound server goes
+// away; its voices then stop and every later start is silent.
+bool SoundSystem::outputConnected() {
+    if (outputLost) {
+        return false;
+    }
+    if (!reportsDisconnect) {
+        return true;
+    }
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+    if (connected == ALC_TRUE) {
+        return true;
+    }
+    outputLost = true;
+    ofLog(OF_LOG_WARNING) << "ofSoundPlayer: lost the audio output; all sounds stay silent";
+    return false;
+}
+
 VoiceHandle SoundSystem::start(ALuint buffer, float gain, float pitch, bool loop) {
-    if (state != State::Open || buffer == 0) {
+    if (state != State::Open || buffer == 0 || !outputConnected()) {
         return {};
     }
     int chosen = -1;

@@ -35,7 +35,8 @@ public:
     void releaseBuffer(ALuint buffer);
 
     /// Starts the buffer on a free voice, or else on the voice that started
-    /// longest ago. An empty handle without output.
+    /// longest ago. An empty handle without output, also once the output is
+    /// lost (its sound server went away).
     VoiceHandle start(ALuint buffer, float gain, float pitch, bool loop);
     /// True while the voice still belongs to this instance and sounds.
     bool isSounding(const VoiceHandle& handle) const;
@@ -57,12 +58,15 @@ private:
     };
 
     bool owns(const VoiceHandle& handle) const;
+    bool outputConnected();
     bool openDevice();
     void closeDevice();
 
     State state = State::Unopened;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+    bool reportsDisconnect = false; // the device has ALC_EXT_disconnect
+    bool outputLost = false;
     std::vector<Voice> voices;
     std::vector<ALuint> buffers;
     uint64_t lastToken = 0;
