@@ -170,6 +170,16 @@ EOF
     e2e_log "PulseAudio on $PULSE_SERVER, microphone = qstk_mic.monitor"
 }
 
+# Kills this test's PulseAudio server as a crash would, leaving its socket
+# file behind; e2e_start_sound_server starts a new one on the same socket.
+e2e_kill_sound_server() {
+    [ -n "$E2E_PULSE_PID" ] || e2e_fail "no sound server to kill"
+    kill -KILL "$E2E_PULSE_PID" 2>/dev/null
+    wait "$E2E_PULSE_PID" 2>/dev/null
+    E2E_PULSE_PID=
+    e2e_log "PulseAudio killed"
+}
+
 # Leaves the game without any sound server: a socket that does not exist.
 e2e_no_sound_server() {
     export PULSE_SERVER="unix:$E2E_TMP/no-such-pulse-socket"
