@@ -1,6 +1,8 @@
 #include "ofTrueTypeFont.h"
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -69,6 +71,61 @@ TEST(FontDrawString, WithoutAWindowDrawsNothingQuietly) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// ---- drawing without a font ---------------------------------------------------
+
+struct UnloadedDrawCase {
+    const char* name;
+    int draws;
+    int errorLines;         // while drawing
+    std::string endMessage; // when the font is destroyed; empty: nothing
+};
+
+void PrintTo(const UnloadedDrawCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FontDrawWithoutFont : public ::testing::TestWithParam<UnloadedDrawCase> {};
+
+int countLines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_P(FontDrawWithoutFont, LogsOnceAndCountsTheRestAtTheEnd) {
+    // Two fonts: each one says it once.
+    auto first = std::make_unique<ofTrueTypeFont>();
+    auto second = std::make_unique<ofTrueTypeFont>();
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < GetParam().draws; ++i) {
+        first->drawString("an hour of frames", 10, 20);
+        second->drawString("an hour of frames", 10, 20);
+    }
+    const std::string drawLog = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countLines(drawLog), 2 * GetParam().errorLines) << drawLog;
+    if (GetParam().errorLines > 0) {
+        EXPECT_EQ(drawLog.find("[error] ofTrueTypeFont::drawString: no font loaded"), 0u)
+            << drawLog;
+    }
+
+    testing::internal::CaptureStdout();
+    first.reset();
+    const std::string endLog = testing::internal::GetCapturedStdout();
+    if (GetParam().endMessage.empty()) {
+        EXPECT_EQ(endLog, "");
+    } else {
+        EXPECT_EQ(countLines(endLog), 1) << endLog;
+        EXPECT_NE(endLog.find(GetParam().endMessage), std::string::npos) << endLog;
+    }
+    testing::internal::CaptureStdout();
+    second.reset();
+    testing::internal::GetCapturedStdout();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, FontDrawWithoutFont,
+    ::testing::Values(UnloadedDrawCase{"none", 0, 0, ""}, UnloadedDrawCase{"one", 1, 1, ""},
+                      UnloadedDrawCase{"a_second_of_frames", 95, 1, " 94 more text calls"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- load failures ----------------------------------------------------------
 
 struct BadFontCase {
@@ -99,13 +156,13 @@ TEST_P(FontLoadFailure, LogsTheFileOnceAndStaysUnloaded) {
     EXPECT_NE(log.find(path), std::string::npos) << log;
     EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
 
-    // Every draw of an unloaded font logs an error and draws nothing.
+    // Drawing with the unloaded font logs one error, not one a call.
     testing::internal::CaptureStdout();
     font.drawString("hello", 10, 20);
     font.drawString("hello", 10, 20);
     const std::string drawLog = testing::internal::GetCapturedStdout();
     EXPECT_EQ(drawLog.find("[error]"), 0u) << drawLog;
-    EXPECT_NE(drawLog.find("[error]", 1), std::string::npos) << drawLog;
+    EXPECT_EQ(drawLog.find('\n'), drawLog.size() - 1) << "one line: " << drawLog;
 }
 
 INSTANTIATE_TEST_SUITE_P(

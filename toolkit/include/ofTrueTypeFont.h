@@ -24,7 +24,8 @@ public:
     bool isLoaded() const;
 
     /// Draws text with the baseline of its first line at (x, y) pixels, in the
-    /// current colour. Unloaded: logs an error and draws nothing.
+    /// current colour. Unloaded: draws nothing; the first such call of this
+    /// font logs an error, and its destruction says how many more came.
     void drawString(const std::string& text, float x, float y);
 
     /// Pixels a line feed moves down.

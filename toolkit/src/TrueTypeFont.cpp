@@ -27,6 +27,7 @@ struct ofTrueTypeFont::Impl {
     float lineHeight = 0; // pixels
     float blankAdvance = 0;
     GLuint texture = 0;
+    int unloadedDraws = 0; // text calls made without a font; only the first logs
 
     void releaseTexture() {
         if (texture != 0 && Renderer::instance().hasContext())
@@ -86,6 +87,9 @@ ofTrueTypeFont::ofTrueTypeFont() : impl(std::make_unique<Impl>()) {}
 
 ofTrueTypeFont::~ofTrueTypeFont() {
     impl->releaseTexture();
+    if (impl->unloadedDraws > 1)
+        ofLog(OF_LOG_WARNING) << "ofTrueTypeFont::drawString: " << impl->unloadedDraws - 1
+                              << " more text calls without a font loaded were skipped";
 }
 
 bool ofTrueTypeFont::loadFont(const std::string& filename, int size, bool antialiased,
@@ -137,7 +141,10 @@ float ofTrueTypeFont::stringWidth(const std::string& text) const {
 
 void ofTrueTypeFont::drawString(const std::string& text, float x, float y) {
     if (!impl->loaded) {
-        ofLog(OF_LOG_ERROR) << "ofTrueTypeFont::drawString: no font loaded";
+        // Text is drawn every frame: one line says it, not one a frame.
+        if (impl->unloadedDraws++ == 0)
+            ofLog(OF_LOG_ERROR) << "ofTrueTypeFont::drawString: no font loaded; the text calls "
+                                   "of this font are skipped";
         return;
     }
     Renderer& renderer = Renderer::instance();
