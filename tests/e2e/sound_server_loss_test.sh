@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# The sound server dies while the game runs and its sounds play: a few lines
-# in the log, no busy loop, the game goes on silent, and the voice works again
-# once a new server listens on the same socket. When the server dies again and
-# the next one hangs, Escape still ends the game at once with status 0.
+# The sound server dies while the game runs, its sounds play and a loud voice
+# drops shelves: a few lines in the log, no busy loop, the game goes on as in
+# silence, and the voice drops shelves again once a new server listens on the
+# same socket. When the server dies again and the next one hangs, Escape still
+# ends the game at once with status 0.
 source "$(dirname "$0")/lib.sh"
 e2e_init sound_server_loss "$@"
 e2e_start_display
 e2e_start_sound_server
-e2e_make_speech_wav "$E2E_TMP/voice.wav"
+# Loud enough to force a shelf at every spawn frame (every 3 s on the first
+# level), and long enough to outlast the waits for one.
+sox -n -r 44100 -c 2 "$E2E_TMP/voice.wav" synth 12 sine 300 vol 0.9 ||
+    e2e_fail "sox could not make a loud voice"
 
 # Clock ticks (user + system) the game has used so far.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$E2E_GAME_PID/stat"; }
@@ -19,7 +23,19 @@ cpu_ticks_over_3s() {
     e2e_expect_running "while measuring its processor use"
     echo $(($(cpu_ticks) - before))
 }
-log_lines() { cat "$E2E_GAME_OUT" "$E2E_GAME_ERR" | wc -l; }
+# The game's log: its output but the shelves it announces.
+log_lines() { cat "$E2E_GAME_OUT" "$E2E_GAME_ERR" | grep -vc '^shelf with '; }
+shelves() { grep -c '^shelf with [0-9]* books ' "$E2E_GAME_OUT"; }
+# wait_for_shelf SECONDS: until the game announces a new shelf.
+wait_for_shelf() {
+    local before deadline=$((SECONDS + $1))
+    before=$(shelves)
+    until [ "$(shelves)" -gt "$before" ]; do
+        e2e_expect_running "while waiting for a shelf"
+        [ $SECONDS -lt $deadline ] || e2e_fail "the loud voice dropped no shelf in $1 s"
+        sleep 0.2
+    done
+}
 # wait_for_log PATTERN SECONDS: until the game's standard output has PATTERN.
 wait_for_log() {
     local deadline=$((SECONDS + $2))
@@ -46,20 +62,26 @@ sleep 2
 normal=$(cpu_ticks_over_3s)
 e2e_log "normal processor use: $normal ticks in 3 s"
 
-# Loud when the server dies, while the game's start-up sounds still play.
+# The server dies while the voice is loud and the game's sounds play.
 e2e_play_into_microphone "$E2E_TMP/voice.wav"
-sleep 1
+wait_for_shelf 10
 lines_before=$(log_lines)
 e2e_kill_sound_server
 sleep 1
+shelves_before=$(shelves)
 lost=$(cpu_ticks_over_3s)
 e2e_log "processor use without a server: $lost ticks in 3 s"
 [ "$lost" -le $((2 * normal + 30)) ] ||
     e2e_fail "the game spins without a sound server: $lost ticks in 3 s, $normal before"
 
-# Past two retry periods: the failed tries add nothing to the log.
-sleep 4
+# 12 s hold 4 spawn frames: a voice that outlived the server would force a
+# shelf at each; chance alone drops 4 in 12 s once in 500 runs. They also
+# span several retry periods, whose failed tries add nothing to the log.
+sleep 9
 e2e_expect_running "without a sound server"
+forced=$(($(shelves) - shelves_before))
+e2e_log "shelves in the 12 s without a server: $forced"
+[ "$forced" -lt 4 ] || e2e_fail "the lost voice still drops shelves: $forced in 12 s"
 new_lines=$(($(log_lines) - lines_before))
 e2e_log "log lines since the server died: $new_lines"
 [ "$new_lines" -le 5 ] || e2e_fail "$new_lines log lines since the server died"
@@ -70,8 +92,7 @@ e2e_start_sound_server
 wait_capture_stream 10
 wait_for_log 'microphone is back' 5
 e2e_play_into_microphone "$E2E_TMP/voice.wav"
-sleep 2
-e2e_expect_running "with the new sound server"
+wait_for_shelf 10
 
 # A try to open the microphone that hangs on a stopped server must not hold
 # up the exit.
