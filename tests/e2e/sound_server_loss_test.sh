@@ -9,8 +9,8 @@ e2e_init sound_server_loss "$@"
 e2e_start_display
 e2e_start_sound_server
 # Loud enough to force a shelf at every spawn frame (every 3 s on the first
-# level), and long enough to outlast the waits for one.
-sox -n -r 44100 -c 2 "$E2E_TMP/voice.wav" synth 12 sine 300 vol 0.9 ||
+# level), and long enough to outlast the waits for them.
+sox -n -r 44100 -c 2 "$E2E_TMP/voice.wav" synth 20 sine 300 vol 0.9 ||
     e2e_fail "sox could not make a loud voice"
 
 # Clock ticks (user + system) the game has used so far.
@@ -26,13 +26,14 @@ cpu_ticks_over_3s() {
 # The game's log: its output but the shelves it announces.
 log_lines() { cat "$E2E_GAME_OUT" "$E2E_GAME_ERR" | grep -vc '^shelf with '; }
 shelves() { grep -c '^shelf with [0-9]* books ' "$E2E_GAME_OUT"; }
-# wait_for_shelf SECONDS: until the game announces a new shelf.
-wait_for_shelf() {
-    local before deadline=$((SECONDS + $1))
+# wait_for_shelves COUNT SECONDS: until the game announces COUNT new shelves.
+wait_for_shelves() {
+    local before deadline=$((SECONDS + $2))
     before=$(shelves)
-    until [ "$(shelves)" -gt "$before" ]; do
-        e2e_expect_running "while waiting for a shelf"
-        [ $SECONDS -lt $deadline ] || e2e_fail "the loud voice dropped no shelf in $1 s"
+    until [ "$(shelves)" -ge $((before + $1)) ]; do
+        e2e_expect_running "while waiting for shelves"
+        [ $SECONDS -lt $deadline ] ||
+            e2e_fail "the loud voice dropped $(($(shelves) - before)) of $1 shelves in $2 s"
         sleep 0.2
     done
 }
@@ -64,24 +65,29 @@ e2e_log "normal processor use: $normal ticks in 3 s"
 
 # The server dies while the voice is loud and the game's sounds play.
 e2e_play_into_microphone "$E2E_TMP/voice.wav"
-wait_for_shelf 10
+wait_for_shelves 1 10
 lines_before=$(log_lines)
 e2e_kill_sound_server
 sleep 1
-shelves_before=$(shelves)
 lost=$(cpu_ticks_over_3s)
 e2e_log "processor use without a server: $lost ticks in 3 s"
 [ "$lost" -le $((2 * normal + 30)) ] ||
     e2e_fail "the game spins without a sound server: $lost ticks in 3 s, $normal before"
 
-# 12 s hold 4 spawn frames: a voice that outlived the server would force a
-# shelf at each; chance alone drops 4 in 12 s once in 500 runs. They also
-# span several retry periods, whose failed tries add nothing to the log.
-sleep 9
+# A voice that outlived the server would force a shelf in every spawn period
+# of 3 s. Chance drops one in a given 3 s one time in 8, in each of five
+# running periods one time in 35,000. The 15 s also span several retry
+# periods, whose failed tries add nothing to the log.
+periods_with_shelves=0
+shelves_before=$(shelves)
+for period in 1 2 3 4 5; do
+    sleep 3
+    [ "$(shelves)" -gt "$shelves_before" ] && periods_with_shelves=$((periods_with_shelves + 1))
+    shelves_before=$(shelves)
+done
 e2e_expect_running "without a sound server"
-forced=$(($(shelves) - shelves_before))
-e2e_log "shelves in the 12 s without a server: $forced"
-[ "$forced" -lt 4 ] || e2e_fail "the lost voice still drops shelves: $forced in 12 s"
+e2e_log "3 s periods with a shelf without a server: $periods_with_shelves of 5"
+[ "$periods_with_shelves" -lt 5 ] || e2e_fail "the lost voice still drops a shelf every 3 s"
 new_lines=$(($(log_lines) - lines_before))
 e2e_log "log lines since the server died: $new_lines"
 [ "$new_lines" -le 5 ] || e2e_fail "$new_lines log lines since the server died"
@@ -91,8 +97,9 @@ losses=$(grep -c 'lost the microphone' "$E2E_GAME_OUT")
 e2e_start_sound_server
 wait_capture_stream 10
 wait_for_log 'microphone is back' 5
+# Two shelves: chance drops one in 10 s one time in three, two one time in 14.
 e2e_play_into_microphone "$E2E_TMP/voice.wav"
-wait_for_shelf 10
+wait_for_shelves 2 10
 
 # A try to open the microphone that hangs on a stopped server must not hold
 # up the exit.
