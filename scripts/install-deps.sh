@@ -10,9 +10,10 @@ packages=(
     freeglut3-dev libfreetype-dev libpng-dev
     # run: software OpenGL, the game's font
     libgl1-mesa-dri fonts-comfortaa
-    # end-to-end tests: display, screenshots, keys, sound server, fast clock
+    # end-to-end tests: display, screenshots, keys, sound server, fast clock,
+    # reading text back
     xvfb xauth x11-utils x11-apps imagemagick xdotool
-    pulseaudio pulseaudio-utils faketime espeak-ng sox
+    pulseaudio pulseaudio-utils faketime espeak-ng sox tesseract-ocr
 )
 
 installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |

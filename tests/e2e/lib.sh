@@ -23,6 +23,7 @@ E2E_GAME_STATUS=
 E2E_GAME_OUT=
 E2E_GAME_ERR=
 E2E_PLAYER_PIDS=()
+E2E_RECORDER_PID=
 E2E_WIN=
 WIN_X=0
 WIN_Y=0
@@ -87,13 +88,11 @@ e2e_init() {
 
 # Stops what this test started, by process id, the game first.
 e2e_cleanup() {
-    local pid
     if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
         e2e_stop_pid "$E2E_GAME_PID"
     fi
-    for pid in "${E2E_PLAYER_PIDS[@]}"; do
-        e2e_stop_pid "$pid"
-    done
+    e2e_stop_microphone_players
+    [ -n "$E2E_RECORDER_PID" ] && e2e_stop_pid "$E2E_RECORDER_PID"
     [ -n "$E2E_PULSE_PID" ] && e2e_stop_pid "$E2E_PULSE_PID"
     [ -n "$E2E_XVFB_PID" ] && e2e_stop_pid "$E2E_XVFB_PID"
     if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP_TMP:-}" ]; then
@@ -186,19 +185,44 @@ e2e_no_sound_server() {
     unset ALSOFT_DRIVERS
 }
 
-# Writes a WAV of speech followed by a loud tone, for the microphone.
-e2e_make_speech_wav() {
-    local out=$1
+# e2e_speak OUT: writes speech as a 44.1 kHz stereo WAV peaking at -3 dBFS.
+e2e_speak() {
     command -v espeak-ng >/dev/null || e2e_fail "missing tool: espeak-ng"
     command -v sox >/dev/null || e2e_fail "missing tool: sox"
     espeak-ng -a 200 -w "$E2E_TMP/speech-raw.wav" \
         "quill stack. drop the balls, drop the books, louder, louder, louder" ||
         e2e_fail "espeak-ng could not speak"
-    sox "$E2E_TMP/speech-raw.wav" -r 44100 -c 2 "$E2E_TMP/speech.wav" gain -n -3 ||
+    sox "$E2E_TMP/speech-raw.wav" -r 44100 -c 2 "$1" gain -n -3 ||
         e2e_fail "sox could not convert the speech"
+}
+
+# Writes a WAV of speech followed by a loud tone, for the microphone.
+e2e_make_speech_wav() {
+    local out=$1
+    e2e_speak "$E2E_TMP/speech.wav"
     sox -n -r 44100 -c 2 "$E2E_TMP/tone.wav" synth 2 sine 300 vol 0.9 ||
         e2e_fail "sox could not make a tone"
     sox "$E2E_TMP/speech.wav" "$E2E_TMP/tone.wav" "$out" || e2e_fail "sox could not join"
+}
+
+# e2e_make_loud_voice_wav OUT SECONDS: speech over a steady 300 Hz tone,
+# repeated to last at least SECONDS, for the microphone. The game's loudness
+# is the smoothed RMS of its microphone buffers: speech alone, even at full
+# scale, keeps it below 0.2 and dips between words; over the tone it stays
+# within about 0.43 to 0.46, above 0.35, the loudness past which the voice
+# forces every kind of spawn.
+e2e_make_loud_voice_wav() {
+    local out=$1 seconds=$2 length repeats
+    e2e_speak "$E2E_TMP/speech.wav"
+    sox "$E2E_TMP/speech.wav" "$E2E_TMP/speech-soft.wav" gain -n -8.5 ||
+        e2e_fail "sox could not soften the speech"
+    length=$(soxi -D "$E2E_TMP/speech-soft.wav") || e2e_fail "soxi cannot read the speech"
+    sox -n -r 44100 -c 2 "$E2E_TMP/hum.wav" synth "$length" sine 300 vol 0.62 ||
+        e2e_fail "sox could not make a tone"
+    sox -m -v 1 "$E2E_TMP/speech-soft.wav" -v 1 "$E2E_TMP/hum.wav" "$E2E_TMP/voice-once.wav" ||
+        e2e_fail "sox could not mix the speech over the tone"
+    repeats=$(awk -v s="$seconds" -v l="$length" 'BEGIN { print int(s / l) }')
+    sox "$E2E_TMP/voice-once.wav" "$out" repeat "$repeats" || e2e_fail "sox could not repeat the voice"
 }
 
 # Plays a WAV into the microphone sink, in the background.
@@ -206,6 +230,55 @@ e2e_play_into_microphone() {
     local wav=$1
     paplay -d qstk_mic "$wav" >>"$E2E_TMP/paplay.log" 2>&1 </dev/null &
     E2E_PLAYER_PIDS+=($!)
+}
+
+# Stops every sound played into the microphone so far: silence from now on.
+e2e_stop_microphone_players() {
+    local pid
+    for pid in "${E2E_PLAYER_PIDS[@]}"; do
+        e2e_stop_pid "$pid"
+    done
+    E2E_PLAYER_PIDS=()
+}
+
+# e2e_start_recording FILE: records what the game plays, the monitor of the
+# qstk_speakers sink, into FILE in the background: raw signed 16-bit mono
+# samples at 8 kHz, so that its length is its clock (16000 bytes a second).
+e2e_start_recording() {
+    command -v parec >/dev/null || e2e_fail "missing tool: parec"
+    parec -d qstk_speakers.monitor --raw --format=s16le --rate=8000 --channels=1 \
+        --latency-msec=50 >"$1" 2>>"$E2E_TMP/parec.log" </dev/null &
+    E2E_RECORDER_PID=$!
+}
+
+# e2e_recorded_seconds FILE: how many seconds the recording holds so far.
+e2e_recorded_seconds() {
+    awk -v bytes="$(stat -c %s "$1")" 'BEGIN { printf "%.2f\n", bytes / 16000 }'
+}
+
+# e2e_wait_recorded FILE SECONDS: waits until the recording holds SECONDS
+# seconds; fails if the game, once started, ends meanwhile.
+e2e_wait_recorded() {
+    local deadline=$((SECONDS + 30))
+    until awk -v now="$(e2e_recorded_seconds "$1")" -v want="$2" 'BEGIN { exit !(now >= want) }'; do
+        [ -z "$E2E_GAME_PID" ] || e2e_expect_running "while its sound was recorded"
+        [ $SECONDS -lt $deadline ] || e2e_fail "the recording did not reach $2 s: $(cat "$E2E_TMP/parec.log")"
+        sleep 0.1
+    done
+}
+
+# e2e_sound_levels FILE FROM TO: the level of each quarter second of the
+# recording from FROM to TO seconds, one a line: "START_SECONDS DBFS", the
+# RMS in dB below full scale, -999 for digital silence.
+e2e_sound_levels() {
+    local file=$1 from=$2 to=$3 skip count
+    skip=$(awk -v s="$from" 'BEGIN { print 2 * int(s * 8000) }')
+    count=$(awk -v s="$from" -v e="$to" 'BEGIN { print 2 * (int(e * 8000) - int(s * 8000)) }')
+    od -An -v -td2 -w2 -j "$skip" -N "$count" "$file" |
+        awk -v from="$from" '{ sum += ($1 / 32768) ^ 2; n++ }
+            n == 2000 { rms = sqrt(sum / n)
+                        printf "%.2f %.1f\n", from + k * 0.25, (rms > 0 ? 20 * log(rms) / log(10) : -999)
+                        k++; sum = 0; n = 0 }'
 }
 
 # e2e_start_game WORKDIR [COMMAND PREFIX...]: starts the game from WORKDIR,
@@ -352,6 +425,140 @@ e2e_text_rows_of_shots() {
 # values, 0 for a uniform picture, in 0..1.
 e2e_colour_spread() {
     convert "$1" -colorspace gray -format '%[fx:standard_deviation]' info:
+}
+
+# e2e_background_colour PNG: the picture's most common colour.
+e2e_background_colour() {
+    convert "$1" -format %c histogram:info:- | sort -rn | head -n 1 |
+        grep -o 'srgb([0-9,]*)\|gray([0-9]*)\|#[0-9A-Fa-f]\{6\}' | head -n 1
+}
+
+# e2e_solid_pixels PNG X Y W H: prints "x y" (window pixels) of each pixel in
+# the box whose whole 3x3 neighbourhood differs from the background, the
+# picture's most common colour. One-pixel lines vanish. The colours drift,
+# at times close to the background: the fuzz is small.
+e2e_solid_pixels() {
+    local png=$1 x=$2 y=$3 w=$4 h=$5 background
+    background=$(e2e_background_colour "$png")
+    convert "$png" -crop "${w}x${h}+${x}+${y}" +repage -fuzz 3% -fill black -opaque "$background" \
+        -fill white +opaque black -colorspace gray -morphology Erode Square:1 -depth 8 txt:- |
+        awk -F'[,: ]+' -v x="$x" -v y="$y" 'NR > 1 && $0 ~ /#FFFFFF|gray\(255\)|white/ { print $1 + x, $2 + y }'
+}
+
+# e2e_differing_pixels PNG X Y W H: how many pixels of the box differ from
+# the background, the picture's most common colour.
+e2e_differing_pixels() {
+    local png=$1 background
+    background=$(e2e_background_colour "$png")
+    convert "$png" -crop "${4}x${5}+${2}+${3}" +repage -fuzz 3% -fill black -opaque "$background" \
+        -fill white +opaque black -colorspace gray -format '%[fx:round(mean*w*h)]' info:
+}
+
+# e2e_output_count REGEX: how many lines of the game's standard output match
+# the extended regular expression.
+e2e_output_count() {
+    grep -cE -- "$1" "$E2E_GAME_OUT" || true
+}
+
+# e2e_wait_output REGEX COUNT SECONDS: waits, while the game runs, until at
+# least COUNT lines of its standard output match REGEX; returns 1 if they
+# have not come after SECONDS.
+e2e_wait_output() {
+    local deadline=$((SECONDS + $3))
+    until [ "$(e2e_output_count "$1")" -ge "$2" ]; do
+        e2e_expect_running "while waiting for its output"
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+# e2e_ocr PNG X Y W H: the text that tesseract reads in the box. Only light
+# pixels are kept, as black on white, and the box is enlarged four times:
+# the game's small text is light on a dark background and too small to read
+# as it is.
+e2e_ocr() {
+    command -v tesseract >/dev/null || e2e_fail "missing tool: tesseract (run scripts/install-deps.sh)"
+    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace gray -resize 400% \
+        -threshold 60% -negate "$E2E_TMP/ocr.png" || e2e_fail "convert could not prepare $1 for OCR"
+    tesseract "$E2E_TMP/ocr.png" - --psm 6 2>/dev/null || e2e_fail "tesseract could not read $1"
+}
+
+# e2e_find_ragdoll: the ragdoll at rest at the bottom left, above the clock
+# bar and its text, in the best of a few screenshots ($E2E_TMP/ragdoll-N.png,
+# N = 1..4). Sets E2E_RAGDOLL_PIXELS to its number of solid pixels, copies
+# the best screenshot to $E2E_TMP/ragdoll.png and writes points to grab it
+# by, one "x y" a line, to $E2E_TMP/ragdoll-grab-points. The echo ragdoll is
+# drawn there too but cannot be grabbed, and a thin limb is easy to miss:
+# the points are the topmost solid pixel (the head, as it sits), the one
+# nearest the middle, the leftmost and the rightmost.
+e2e_find_ragdoll() {
+    local shot count
+    E2E_RAGDOLL_PIXELS=0
+    for shot in 1 2 3 4; do
+        e2e_screenshot "$E2E_TMP/ragdoll-$shot.png"
+        e2e_solid_pixels "$E2E_TMP/ragdoll-$shot.png" 0 560 90 162 >"$E2E_TMP/ragdoll-solid-$shot"
+        count=$(wc -l <"$E2E_TMP/ragdoll-solid-$shot")
+        if [ "$count" -gt "$E2E_RAGDOLL_PIXELS" ]; then
+            E2E_RAGDOLL_PIXELS=$count
+            cp "$E2E_TMP/ragdoll-solid-$shot" "$E2E_TMP/ragdoll-solid"
+            cp "$E2E_TMP/ragdoll-$shot.png" "$E2E_TMP/ragdoll.png"
+        fi
+        sleep 0.3
+    done
+    [ "$E2E_RAGDOLL_PIXELS" -ge 5 ] || e2e_fail "no ragdoll found at the bottom left"
+    awk '{ sx += $1; sy += $2; n++; x[n] = $1; y[n] = $2 }
+        END { mx = sx / n; my = sy / n; mid = top = left = right = 1
+              for (i = 1; i <= n; i++) {
+                  if ((x[i] - mx) ^ 2 + (y[i] - my) ^ 2 < (x[mid] - mx) ^ 2 + (y[mid] - my) ^ 2) mid = i
+                  if (y[i] < y[top]) top = i
+                  if (x[i] < x[left]) left = i
+                  if (x[i] > x[right]) right = i }
+              print x[top], y[top]; print x[mid], y[mid]; print x[left], y[left]; print x[right], y[right] }' \
+        "$E2E_TMP/ragdoll-solid" >"$E2E_TMP/ragdoll-grab-points"
+}
+
+# e2e_drag FROM_X FROM_Y TO_X TO_Y STEPS: presses the left button at FROM
+# (window pixels) and moves the mouse to TO in STEPS steps a tenth of a second
+# apart. The button stays down until e2e_release.
+e2e_drag() {
+    local from_x=$1 from_y=$2 to_x=$3 to_y=$4 steps=$5 step
+    e2e_focus
+    xdotool mousemove --window "$E2E_WIN" "$from_x" "$from_y" || e2e_fail "xdotool cannot move the mouse"
+    sleep 0.2
+    xdotool mousedown 1 || e2e_fail "xdotool cannot press the mouse button"
+    for step in $(seq "$steps"); do
+        xdotool mousemove --window "$E2E_WIN" $((from_x + (to_x - from_x) * step / steps)) \
+            $((from_y + (to_y - from_y) * step / steps))
+        sleep 0.1
+    done
+}
+
+e2e_release() { xdotool mouseup 1 || e2e_fail "xdotool cannot release the mouse button"; }
+
+# The line the game prints when the ragdoll's head reaches the goal.
+readonly E2E_LEVEL_DONE_LINE='^leveldone = true; distance '
+
+# Drags the resting ragdoll by each grab point in turn up into the goal, near
+# the top centre, and holds it there until the game prints that the level is
+# done; fails if no grab point gets it there.
+e2e_drag_ragdoll_to_goal() {
+    local grab_x grab_y
+    e2e_find_ragdoll
+    cp "$E2E_TMP/ragdoll.png" "$E2E_ARTIFACTS/$E2E_NAME-ragdoll.png"
+    while read -r grab_x grab_y; do
+        # Every goal centre lies within x 202..270 and y 10..50.
+        e2e_drag "$grab_x" "$grab_y" 236 30 20
+        if e2e_wait_output "$E2E_LEVEL_DONE_LINE" 1 5; then
+            e2e_screenshot "$E2E_ARTIFACTS/$E2E_NAME-at-goal.png"
+            e2e_release
+            e2e_log "the ragdoll, grabbed at ($grab_x, $grab_y), reached the goal"
+            return 0
+        fi
+        e2e_release
+        e2e_log "grabbed at ($grab_x, $grab_y): no level done"
+        sleep 2
+    done <"$E2E_TMP/ragdoll-grab-points"
+    e2e_fail "no drag of the ragdoll to the goal finished the level"
 }
 
 e2e_expect_no_crash_signs() {

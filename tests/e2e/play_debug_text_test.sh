@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The debug text, read back with OCR: hidden at first; after h its fourth
+# line reads "level: 0" on the title screen and, once the ragdoll has been
+# dragged into the goal and Space pressed, "level: 1" when the next level
+# begins. Only the top-left corner is read, left of the goal and of the
+# sound line's own "level N" label.
+source "$(dirname "$0")/lib.sh"
+e2e_init play_debug_text "$@"
+e2e_start_display
+e2e_start_sound_server
+
+e2e_start_game "$E2E_ROOT"
+e2e_wait_window 30
+sleep 1.5
+
+# level_shown PNG: the number on the debug text's level line, empty when no
+# such line is read. OCR may read the colon as a semicolon or a full stop,
+# or lose it, but the line must start with "level" and end with the number,
+# so "leveleasy: 1" and "leveldist: ..." never count.
+level_shown() {
+    e2e_ocr "$1" 0 35 130 160 | sed -nE 's/^level *[:;.]? *([0-9]+) *$/\1/p' | head -n 1
+}
+
+e2e_screenshot "$E2E_ARTIFACTS/debug-text-hidden.png"
+shown=$(level_shown "$E2E_ARTIFACTS/debug-text-hidden.png")
+[ -z "$shown" ] || e2e_fail "a level line ($shown) was read before h"
+
+e2e_key h
+sleep 0.5
+e2e_screenshot "$E2E_ARTIFACTS/debug-text-title.png"
+shown=$(level_shown "$E2E_ARTIFACTS/debug-text-title.png")
+e2e_log "on the title screen the debug text shows level '$shown'"
+[ "$shown" = 0 ] || e2e_fail "the debug text does not read level: 0 on the title screen: $(e2e_ocr "$E2E_ARTIFACTS/debug-text-title.png" 0 35 130 160)"
+
+e2e_drag_ragdoll_to_goal
+# A level that is done advances on the next frame whose number is a multiple
+# of 300 after the start: within 5 s at 60 frames a second.
+e2e_key space
+deadline=$((SECONDS + 15))
+until [ "$shown" = 1 ]; do
+    e2e_expect_running "while waiting for the next level"
+    [ $SECONDS -lt $deadline ] || e2e_fail "the debug text still reads level '$shown' 15 s after Space"
+    sleep 0.3
+    e2e_screenshot "$E2E_TMP/debug-text.png"
+    shown=$(level_shown "$E2E_TMP/debug-text.png")
+done
+cp "$E2E_TMP/debug-text.png" "$E2E_ARTIFACTS/debug-text-level-1.png"
+e2e_log "after Space the debug text shows level 1"
+
+e2e_key Escape
+e2e_wait_exit 10
+[ "$E2E_GAME_STATUS" = 0 ] || e2e_fail "Escape ended the game with status $E2E_GAME_STATUS"
+e2e_log "ok"
