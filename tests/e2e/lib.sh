@@ -384,15 +384,19 @@ e2e_screenshot() {
         "png:$out" || e2e_fail "convert could not cut the window from the screen dump"
 }
 
-# e2e_text_rows PNG Y0 Y1: how many pixel rows in [Y0, Y1) look like text:
-# rows with at least 12 pixels on a sharp edge in any colour channel. Thin
-# lines cross a row in 2 or 3 such pixels; a line of text gives many more.
-# No colour is assumed: the game's colours drift.
+# e2e_text_rows PNG Y0 Y1 [X0 X1]: how many pixel rows in [Y0, Y1) look like
+# text, across the whole width or only from X0 to X1: rows with at least 12
+# pixels on a sharp edge in any colour channel. Thin lines cross a row in 2
+# or 3 such pixels; a line of text gives many more. No colour is assumed:
+# the game's colours drift.
 e2e_text_rows() {
-    local png=$1 y0=$2 y1=$3
+    local png=$1 y0=$2 y1=$3 x0=${4:-0} x1=${5:-}
     local height=$((y1 - y0)) width
-    width=$(identify -format '%w' "$png") || e2e_fail "cannot read $png"
-    convert "$png" -crop "${width}x${height}+0+${y0}" +repage -separate -edge 1 \
+    if [ -z "$x1" ]; then
+        x1=$(identify -format '%w' "$png") || e2e_fail "cannot read $png"
+    fi
+    width=$((x1 - x0))
+    convert "$png" -crop "${width}x${height}+${x0}+${y0}" +repage -separate -edge 1 \
         -evaluate-sequence max -threshold 30% -filter box -resize "1x${height}!" \
         -colorspace gray -depth 16 txt:- |
         awk -v w="$width" 'NR > 1 && match($0, /\([0-9.]+/) {
@@ -400,17 +404,19 @@ e2e_text_rows() {
             END { print n + 0 }'
 }
 
-# e2e_text_rows_of_shots PREFIX SHOTS most|fewest Y0 Y1: takes SHOTS
-# screenshots 0.3 s apart and prints the most or the fewest text rows
-# (e2e_text_rows) that any of them shows in [Y0, Y1). The picked screenshot
-# is kept as PREFIX.png among the artifacts. The most suits blinking texts;
-# the fewest, rows that objects dropped by chance may be falling through.
+# e2e_text_rows_of_shots PREFIX SHOTS most|fewest Y0 Y1 [X0 X1]: takes
+# SHOTS screenshots 0.3 s apart and prints the most or the fewest text rows
+# (e2e_text_rows) that any of them shows in [Y0, Y1), across the whole width
+# or from X0 to X1. The picked screenshot is kept as PREFIX.png among the
+# artifacts. The most suits blinking texts; the fewest, rows that objects
+# dropped by chance may be falling through.
 e2e_text_rows_of_shots() {
-    local prefix=$1 shots=$2 pick=$3 y0=$4 y1=$5 shot rows result=
+    local prefix=$1 shots=$2 pick=$3 shot rows result=
+    shift 3
     for shot in $(seq "$shots"); do
         e2e_expect_running "while screenshots were taken"
         e2e_screenshot "$E2E_TMP/$prefix-$shot.png"
-        rows=$(e2e_text_rows "$E2E_TMP/$prefix-$shot.png" "$y0" "$y1")
+        rows=$(e2e_text_rows "$E2E_TMP/$prefix-$shot.png" "$@")
         if [ -z "$result" ] || { [ "$pick" = most ] && [ "$rows" -gt "$result" ]; } ||
             { [ "$pick" = fewest ] && [ "$rows" -lt "$result" ]; }; then
             result=$rows

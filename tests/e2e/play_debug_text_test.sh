@@ -2,8 +2,7 @@
 # The debug text, read back with OCR: hidden at first; after h its fourth
 # line reads "level: 0" on the title screen and, once the ragdoll has been
 # dragged into the goal and Space pressed, "level: 1" when the next level
-# begins. Only the top-left corner is read, left of the goal and of the
-# sound line's own "level N" label.
+# begins.
 source "$(dirname "$0")/lib.sh"
 e2e_init play_debug_text "$@"
 e2e_start_display
@@ -13,12 +12,17 @@ e2e_start_game "$E2E_ROOT"
 e2e_wait_window 30
 sleep 1.5
 
+# hud_text PNG: what OCR reads in the top-left corner, x 0..130 and y
+# 35..195, where the debug text lies, left of the goal's rim (x 133 at the
+# least) and of the sound line's label.
+hud_text() { e2e_ocr "$1" 0 35 130 160; }
+
 # level_shown PNG: the number on the debug text's level line, empty when no
 # such line is read. OCR may read the colon as a semicolon or a full stop,
 # or lose it, but the line must start with "level" and end with the number,
 # so "leveleasy: 1" and "leveldist: ..." never count.
 level_shown() {
-    e2e_ocr "$1" 0 35 130 160 | sed -nE 's/^level *[:;.]? *([0-9]+) *$/\1/p' | head -n 1
+    hud_text "$1" | sed -nE 's/^level *[:;.]? *([0-9]+) *$/\1/p' | head -n 1
 }
 
 e2e_screenshot "$E2E_ARTIFACTS/debug-text-hidden.png"
@@ -30,7 +34,7 @@ sleep 0.5
 e2e_screenshot "$E2E_ARTIFACTS/debug-text-title.png"
 shown=$(level_shown "$E2E_ARTIFACTS/debug-text-title.png")
 e2e_log "on the title screen the debug text shows level '$shown'"
-[ "$shown" = 0 ] || e2e_fail "the debug text does not read level: 0 on the title screen: $(e2e_ocr "$E2E_ARTIFACTS/debug-text-title.png" 0 35 130 160)"
+[ "$shown" = 0 ] || e2e_fail "the debug text does not read level: 0 on the title screen: $(hud_text "$E2E_ARTIFACTS/debug-text-title.png")"
 
 e2e_drag_ragdoll_to_goal
 # A level that is done advances on the next frame whose number is a multiple

@@ -2,7 +2,7 @@
 # The scene and a mouse drag: on the title screen the goal flickers near the
 # top centre and the ragdoll (its echo drawn over it) lies at the bottom left,
 # where it fell from near (10, 511); pressed on one of its bodies and dragged
-# up and to the right, it shows up there while the button is held. Shapes
+# up, above the title, it shows up there while the button is held. Shapes
 # are found as pixels that differ from the background; no colour is assumed.
 source "$(dirname "$0")/lib.sh"
 e2e_init play_mouse_drag "$@"
@@ -26,9 +26,10 @@ for shot in 1 2 3 4; do
 done
 e2e_log "goal: $goal differing pixels near the top centre"
 [ "$goal" -ge 3000 ] || e2e_fail "no goal drawn near the top centre"
-# Left of the title screen's small text, right of the line to the goal.
-target_x=140
-target_y=560
+# Above the title, left of the line to the goal and of where dropped objects
+# fall.
+target_x=95
+target_y=180
 target_box="$((target_x - 40)) $((target_y - 35)) 80 70"
 # shellcheck disable=SC2086
 empty=$(e2e_solid_pixels "$E2E_TMP/ragdoll.png" $target_box | wc -l)

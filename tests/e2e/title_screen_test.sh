@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The title screen shows text in the title rows (y 220..310 of the window),
-# while the empty rows between the goal and the title (y 140..210) show none. The prompts blink, so several
-# screenshots are taken and the best one counts. Colours drift at random:
-# only edges are counted, never colours.
+# while the empty rows between the goal and the title (y 140..210) show none.
+# The prompts blink, so several screenshots are taken and the best one
+# counts. Colours drift at random: only edges are counted, never colours.
 source "$(dirname "$0")/lib.sh"
 e2e_init title_screen "$@"
 e2e_start_display
@@ -29,7 +29,10 @@ e2e_log "best screenshot saved as $E2E_ARTIFACTS/title-screen.png"
 spread=$(e2e_colour_spread "$E2E_ARTIFACTS/title-screen.png")
 awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || e2e_fail "the window is uniform (spread $spread)"
 [ "$best_rows" -ge 15 ] || e2e_fail "no title text: at best $best_rows text rows in y 220..310"
-empty_rows=$(e2e_text_rows "$E2E_ARTIFACTS/title-screen.png" 140 210)
+# Left of x 150, where nothing dropped in silence falls: the spawn point
+# starts at x 219 and, without a voice, needs about 20 s to move a pixel; a
+# group of triangles spreads at most 68.5 pixels left of it.
+empty_rows=$(e2e_text_rows "$E2E_ARTIFACTS/title-screen.png" 140 210 0 150)
 e2e_log "$empty_rows text rows in the empty rows y 140..210"
 [ "$empty_rows" -lt 5 ] || e2e_fail "$empty_rows text rows where the screen should be empty"
 
