@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The debug text, read back with OCR: hidden at first; after h its fourth
-# line reads "level: 0" on the title screen and, once the ragdoll has been
-# dragged into the goal and Space pressed, "level: 1" when the next level
-# begins.
+# The debug text, read back with OCR. The ragdoll is first dragged into the
+# goal on the title screen, before objects dropped by chance can bury it;
+# the level stays 0 until the game starts. The debug text is hidden at
+# first; after h its fourth line reads "level: 0", and after Space "level:
+# 1" once the next level begins.
 source "$(dirname "$0")/lib.sh"
 e2e_init play_debug_text "$@"
 e2e_start_display
@@ -10,7 +11,8 @@ e2e_start_sound_server
 
 e2e_start_game "$E2E_ROOT"
 e2e_wait_window 30
-sleep 1.5
+sleep 2
+e2e_drag_ragdoll_to_goal
 
 # hud_text PNG: what OCR reads in the top-left corner, x 0..130 and y
 # 35..195, where the debug text lies, left of the goal's rim (x 133 at the
@@ -36,7 +38,6 @@ shown=$(level_shown "$E2E_ARTIFACTS/debug-text-title.png")
 e2e_log "on the title screen the debug text shows level '$shown'"
 [ "$shown" = 0 ] || e2e_fail "the debug text does not read level: 0 on the title screen: $(hud_text "$E2E_ARTIFACTS/debug-text-title.png")"
 
-e2e_drag_ragdoll_to_goal
 # A level that is done advances on the next frame whose number is a multiple
 # of 300 after the start: within 5 s at 60 frames a second.
 e2e_key space
