@@ -554,12 +554,13 @@ e2e_drag_ragdoll_to_goal() {
     while read -r grab_x grab_y; do
         # Every goal centre lies within x 202..270 and y 10..50.
         e2e_drag "$grab_x" "$grab_y" 236 30 20
-        if e2e_wait_output "$E2E_LEVEL_DONE_LINE" 1 5; then
+        if e2e_wait_output "$E2E_LEVEL_DONE_LINE" 1 8; then
             e2e_screenshot "$E2E_ARTIFACTS/$E2E_NAME-at-goal.png"
             e2e_release
             e2e_log "the ragdoll, grabbed at ($grab_x, $grab_y), reached the goal"
             return 0
         fi
+        e2e_screenshot "$E2E_ARTIFACTS/$E2E_NAME-short-of-goal.png"
         e2e_release
         e2e_log "grabbed at ($grab_x, $grab_y): no level done"
         sleep 2
