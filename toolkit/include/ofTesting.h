@@ -1,5 +1,5 @@
 #pragma once
-// Hooks for tests that run the toolkit without a window.
+// Hooks for tests that run the toolkit without a window, and for benchmarks.
 
 #include <cstdint>
 
@@ -10,3 +10,12 @@ void ofTestClearElapsedTime();
 void ofTestSetFrameNum(uint64_t frame);
 /// Sets the window size that ofGetWidth/ofGetHeight report.
 void ofTestSetWindowSize(int width, int height);
+
+/// Where the window loop's latest frame spent its time outside the
+/// application's update and draw, in milliseconds.
+struct ofTestLoopTimes {
+    double eventsMs = 0; ///< window events, before update
+    double flushMs = 0;  ///< batched shapes sent to OpenGL, and any screenshot
+    double swapMs = 0;   ///< the buffer swap
+};
+ofTestLoopTimes ofTestGetLoopTimes();

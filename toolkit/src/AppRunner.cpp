@@ -9,6 +9,7 @@
 #include "ofEvents.h"
 #include "ofMath.h"
 #include "ofSoundPlayer.h"
+#include "ofTesting.h"
 #include "ofUtils.h"
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -30,6 +31,7 @@ bool closeRequested = false;
 std::string windowTitle;
 std::shared_ptr<ofBaseApp> runningApp;
 int lastButton = 0; // GLUT reports no button with drag motion
+ofTestLoopTimes loopTimes;
 
 void exitProcessing() {
     static bool done = false;
@@ -196,6 +198,10 @@ void glxProc(const char* name, void (*&out)()) {
 
 // ---- loop --------------------------------------------------------------
 
+double milliseconds(SteadyClock::duration interval) {
+    return std::chrono::duration<double, std::milli>(interval).count();
+}
+
 void updateFrameRate(SteadyClock::duration interval) {
     const double seconds = std::chrono::duration<double>(interval).count();
     if (seconds <= 0)
@@ -209,11 +215,13 @@ void updateFrameRate(SteadyClock::duration interval) {
     auto deadline = SteadyClock::now();
     auto frameStart = deadline;
     while (true) {
+        const auto eventsStart = SteadyClock::now();
         glutMainLoopEvent();
         if (closeRequested)
             ofExit(0);
 
         const auto now = SteadyClock::now();
+        loopTimes.eventsMs = milliseconds(now - eventsStart);
         if (frameState().frameNum > 0)
             updateFrameRate(now - frameStart);
         frameStart = now;
@@ -221,9 +229,13 @@ void updateFrameRate(SteadyClock::duration interval) {
         of::internal::pollSoundStreams();
         runningApp->update();
         runningApp->draw();
+        const auto flushStart = SteadyClock::now();
         Renderer::instance().flush();
         of::internal::writePendingFrames();
+        const auto swapStart = SteadyClock::now();
         glutSwapBuffers();
+        loopTimes.flushMs = milliseconds(swapStart - flushStart);
+        loopTimes.swapMs = milliseconds(SteadyClock::now() - swapStart);
         ++frameState().frameNum;
 
         const auto period = std::chrono::duration_cast<SteadyClock::duration>(
@@ -236,6 +248,10 @@ void updateFrameRate(SteadyClock::duration interval) {
     }
 }
 } // namespace
+
+ofTestLoopTimes ofTestGetLoopTimes() {
+    return loopTimes;
+}
 
 void ofSetupOpenGL(ofAppGlutWindow* window, int width, int height, ofWindowMode mode) {
     windowObject = window;
