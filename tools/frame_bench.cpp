@@ -7,11 +7,13 @@
 //
 //   frame_bench [--frames N] [--every N] [--seed N] [--level N] [--pile N] [--silent]
 //
-//   --frames N  frames to measure (default: three rounds of the voice)
+//   --frames N  frames to measure (default: three rounds of the voice, and
+//               more, up to eight, until a shelf of 81 books has appeared
+//               among more than 500 bodies)
 //   --every N   one line of bodies and times every N frames (default: one
 //               spawn period)
-//   --seed N    random seed: one seed, one run of spawns (default 2: it makes
-//               two shelves of 81 books, at about 760 and 1050 bodies)
+//   --seed N    random seed: one seed, one run of spawns (default 1: a shelf
+//               of 81 books among about 780 bodies, in the second round)
 //   --level N   the game's own level advance, N times, before measuring
 //               (default 50: spawn period 91 frames). At level 0 the pile
 //               never passes about 450 bodies: one spawn every 180 frames
@@ -70,6 +72,8 @@ double millisecondsBetween(Clock::time_point start, Clock::time_point end) {
 constexpr int kVelocityIterations = 40;
 constexpr int kPositionIterations = 20;
 constexpr int kWarmUpFrames = 10;      // first frames upload fonts and images
+constexpr int kMinRounds = 3;          // of the voice, by default
+constexpr int kMaxRounds = 8;          // while no full shelf has come
 constexpr int kFramesAfterShelf = 30;  // frames watched once a shelf appears
 constexpr int kLargeShelfBooks = 64;   // shelves listed one by one from here
 constexpr int kFullShelfBooks = 81;    // 9 columns by 9 rows
@@ -78,9 +82,9 @@ constexpr double kStepRatioAim = 1.10; // frame over raw step
 constexpr double kShelfHitchAim = 2.0; // frame over median
 
 struct Options {
-    int frames = 0; // 0: three rounds of the voice
+    int frames = 0; // 0: by rounds of the voice, until a full shelf was watched
     int every = 0;  // 0: one spawn period
-    int seed = 2;
+    int seed = 1;
     int level = 50;
     int pile = 0;
     bool silent = false;
@@ -137,6 +141,8 @@ struct FrameRecord {
     double updateMs = 0;
     double stageStepMs = 0; // Box2D's own profile of the game's step
     b2Profile stageProfile{};
+    double soundsMs = 0; // contact sounds, played inside the step
+    int sounds = 0;
     double echoStepMs = 0;
     double drawMs = 0;
     double eventsMs = 0;
@@ -155,6 +161,14 @@ public:
 
     // The scripted voice is the only one: the microphone is ignored.
     void audioIn(float*, int, int) override {}
+
+    // Timed, as the step's contact callbacks play them.
+    void playContactSound() override {
+        const auto start = Clock::now();
+        Quillstack::playContactSound();
+        soundsMs += millisecondsBetween(start, Clock::now());
+        ++sounds;
+    }
 
     void setup() override {
         // One seed, one run: the constructor's hue came from the clock.
@@ -176,8 +190,10 @@ public:
         voice.periodFrames = levelBase->spawnPeriod();
         if (options.silent)
             voice.loud = 0;
-        if (options.frames == 0)
-            options.frames = 3 * voice.roundFrames();
+        if (options.frames == 0) {
+            untilFullShelf = true;
+            options.frames = kMinRounds * voice.roundFrames();
+        }
         if (options.every == 0)
             options.every = voice.periodFrames;
         printSchedule();
@@ -192,6 +208,8 @@ public:
         speak(loudness);
         const std::vector<const b2Body*> removable = spawnedBodies();
 
+        soundsMs = 0;
+        sounds = 0;
         const auto updateStart = Clock::now();
         Quillstack::update();
         const auto updateEnd = Clock::now();
@@ -203,6 +221,8 @@ public:
         current.stageProfile = stageWorld()->GetProfile();
         current.stageStepMs = current.stageProfile.step;
         current.echoStepMs = levelBase->echoWorld.world->GetProfile().step;
+        current.soundsMs = soundsMs;
+        current.sounds = sounds;
         current.bodies = stageWorld()->GetBodyCount();
         current.contacts = stageWorld()->GetContactCount();
         for (const b2Body* body = stageWorld()->GetBodyList(); body; body = body->GetNext())
@@ -222,6 +242,16 @@ public:
 
 private:
     b2World* stageWorld() const { return levelBase->stageWorld.world; }
+
+    /// A shelf of 81 books appeared among more than 500 bodies, and the
+    /// frames after it have been measured.
+    bool fullShelfWatched() const {
+        const int n = static_cast<int>(records.size());
+        for (int i = kWarmUpFrames; i + kFramesAfterShelf <= n; ++i)
+            if (records[i].newBooks == kFullShelfBooks && records[i].bodies > kManyBodies)
+                return true;
+        return false;
+    }
 
     /// The kit makes polygons at the origin and then moves them.
     TwinWorld::MadeAtOrigin madeAtOrigin() const {
@@ -306,7 +336,10 @@ private:
         const int n = static_cast<int>(records.size());
         if (n % options.every == 0)
             printLine(n - options.every, n);
-        if (n >= options.frames + kWarmUpFrames)
+        const int measured = n - kWarmUpFrames;
+        if (measured >= options.frames && (!untilFullShelf || fullShelfWatched()))
+            report();
+        if (untilFullShelf && measured >= kMaxRounds * voice.roundFrames())
             report();
     }
 
@@ -316,8 +349,8 @@ private:
 
     struct Split {
         int frames = 0;
-        double frame = 0, stage = 0, echo = 0, rest = 0, draw = 0, events = 0, flush = 0, swap = 0,
-               other = 0, raw = 0;
+        double frame = 0, stage = 0, sounds = 0, soundCount = 0, echo = 0, rest = 0, draw = 0,
+               events = 0, flush = 0, swap = 0, other = 0, raw = 0;
     };
 
     Split splitOf(int from, int to, const Pick& pick) const {
@@ -329,6 +362,8 @@ private:
             ++s.frames;
             s.frame += r.frameMs;
             s.stage += r.stageStepMs;
+            s.sounds += r.soundsMs;
+            s.soundCount += r.sounds;
             s.echo += r.echoStepMs;
             s.rest += r.restOfUpdateMs();
             s.draw += r.drawMs;
@@ -339,8 +374,8 @@ private:
             s.raw += r.rawStepMs;
         }
         if (s.frames > 0) {
-            for (double* v : {&s.frame, &s.stage, &s.echo, &s.rest, &s.draw, &s.events, &s.flush,
-                              &s.swap, &s.other, &s.raw})
+            for (double* v : {&s.frame, &s.stage, &s.sounds, &s.soundCount, &s.echo, &s.rest,
+                              &s.draw, &s.events, &s.flush, &s.swap, &s.other, &s.raw})
                 *v /= s.frames;
         }
         return s;
@@ -352,13 +387,13 @@ private:
         const unsigned long long stageSum = TwinWorld::checksum(*stageWorld());
         const unsigned long long twinSum = TwinWorld::checksum(twin->world());
         std::printf("frame %5llu  bodies %4d (awake %4d, contacts %5d)  voice %.2f | frame %6.2f "
-                    "= step %6.2f + echo %4.2f + update %4.2f + draw %4.2f + flush %4.2f + swap "
-                    "%4.2f + other %4.2f ms | raw step %6.2f ms, x%.2f | checksums %016llx "
-                    "%016llx\n",
+                    "= step %6.2f (sounds %4.2f) + echo %4.2f + update %4.2f + draw %4.2f + flush "
+                    "%4.2f + swap %4.2f + other %4.2f ms | raw step %6.2f ms, x%.2f | checksums "
+                    "%016llx %016llx\n",
                     static_cast<unsigned long long>(last.frame), last.bodies, last.awakeBodies,
-                    last.contacts, last.voice, s.frame, s.stage, s.echo, s.rest, s.draw, s.flush,
-                    s.swap, s.events + s.other, s.raw, s.raw > 0 ? s.frame / s.raw : 0.0, stageSum,
-                    twinSum);
+                    last.contacts, last.voice, s.frame, s.stage, s.sounds, s.echo, s.rest, s.draw,
+                    s.flush, s.swap, s.events + s.other, s.raw, s.raw > 0 ? s.frame / s.raw : 0.0,
+                    stageSum, twinSum);
         std::fflush(stdout);
     }
 
@@ -368,13 +403,15 @@ private:
             return;
         }
         auto share = [&](double v) { return s.frame > 0 ? 100 * v / s.frame : 0.0; };
-        std::printf("  %-26s %5d frames  frame %6.2f ms: Box2D step %6.2f (%4.1f%%), echo step "
-                    "%5.2f (%4.1f%%), rest of update %5.2f (%4.1f%%), draw %5.2f (%4.1f%%), GL "
-                    "flush %5.2f (%4.1f%%), swap %5.2f (%4.1f%%), events and other %5.2f "
-                    "(%4.1f%%); raw step %6.2f, frame/raw %.2f\n",
-                    label, s.frames, s.frame, s.stage, share(s.stage), s.echo, share(s.echo),
-                    s.rest, share(s.rest), s.draw, share(s.draw), s.flush, share(s.flush), s.swap,
-                    share(s.swap), s.events + s.other, share(s.events + s.other), s.raw,
+        std::printf("  %-26s %5d frames  frame %6.2f ms: Box2D step %6.2f (%4.1f%%) of which "
+                    "contact sounds %5.2f (%4.1f%%, %.2f a frame), echo step %5.2f (%4.1f%%), rest "
+                    "of update %5.2f (%4.1f%%), draw %5.2f (%4.1f%%), GL flush %5.2f (%4.1f%%), "
+                    "swap %5.2f (%4.1f%%), events and other %5.2f (%4.1f%%); raw step %6.2f, "
+                    "frame/raw %.2f\n",
+                    label, s.frames, s.frame, s.stage, share(s.stage), s.sounds, share(s.sounds),
+                    s.soundCount, s.echo, share(s.echo), s.rest, share(s.rest), s.draw,
+                    share(s.draw), s.flush, share(s.flush), s.swap, share(s.swap),
+                    s.events + s.other, share(s.events + s.other), s.raw,
                     s.raw > 0 ? s.frame / s.raw : 0.0);
     }
 
@@ -568,9 +605,10 @@ private:
     }
 
     void printSchedule() const {
-        std::printf("frame_bench: %d frames, seed %d, level %d (spawn period %d frames), pile %d, "
-                    "title screen; voice: ",
-                    options.frames, options.seed, level, levelBase->spawnPeriod(), options.pile);
+        std::printf("frame_bench: %d frames%s, seed %d, level %d (spawn period %d frames), pile "
+                    "%d, title screen; voice: ",
+                    options.frames, untilFullShelf ? " or more, until a full shelf" : "",
+                    options.seed, level, levelBase->spawnPeriod(), options.pile);
         if (voice.loud == 0)
             std::printf("silent (steps of 1/30 s)\n");
         else
@@ -628,6 +666,9 @@ private:
     FrameRecord current;
     Clock::time_point frameStart;
     std::vector<FrameRecord> records;
+    double soundsMs = 0; // in this frame's update
+    int sounds = 0;
+    bool untilFullShelf = false;
     bool mismatch = false;
     uint64_t firstMismatch = 0;
 };
