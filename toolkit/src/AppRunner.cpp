@@ -18,6 +18,9 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using of::internal::frameState;
 using of::internal::Renderer;
@@ -44,6 +47,12 @@ void exitProcessing() {
     ofEvents().exit.notify(args);
     ofSoundShutdown();
     runningApp.reset();
+#if defined(__SANITIZE_ADDRESS__)
+    // Look for leaks now, while every library is whole: freeglut's exit
+    // handler runs next, closes the display, and Mesa unloads its driver
+    // with allocations that a check at the very end could not attribute.
+    __lsan_do_leak_check();
+#endif
 }
 
 // ---- input -------------------------------------------------------------
