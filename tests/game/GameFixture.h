@@ -32,6 +32,24 @@ protected:
         ofMouseEventArgs up;
         ofEvents().mouseReleased.notify(up);
         ofTestClearElapsedTime();
+        // The level frees a shape only when it leaves the screen; the
+        // bodies go with the worlds.
+        freeAll(level().balls);
+        freeAll(level().books);
+        freeAll(level().triangles);
+        freeAll(level().echoBalls);
+        freeAll(level().echoBooks);
+    }
+
+    static void freeShape(ofxBox2dCircle* ball) {
+        delete static_cast<BallRecord*>(ball->getData());
+        delete ball;
+    }
+    template <class Shape> static void freeShape(Shape* shape) { delete shape; }
+    template <class Shape> static void freeAll(std::vector<Shape*>& shapes) {
+        for (Shape* shape : shapes)
+            freeShape(shape);
+        shapes.clear();
     }
 
     Level& level() { return levelObject; }
