@@ -51,6 +51,11 @@ e2e_dump_game_output() {
             tail -n 40 "$file"
         fi
     done
+    # A sanitizer report is read from its top: the first stack is the one.
+    if [ -n "$E2E_GAME_ERR" ] && grep -qE '^==[0-9]+==ERROR|runtime error:' "$E2E_GAME_ERR"; then
+        echo "---- sanitizer report in $(basename "$E2E_GAME_ERR") ----"
+        sed -n '/^==[0-9]*==ERROR\|runtime error:/,$p' "$E2E_GAME_ERR" | head -n 150
+    fi
 }
 
 # e2e_init NAME GAME_BINARY REPO_ROOT ARTIFACT_DIR
@@ -571,7 +576,7 @@ e2e_drag_ragdoll_to_goal() {
 e2e_expect_no_crash_signs() {
     local file
     for file in "$E2E_GAME_OUT" "$E2E_GAME_ERR"; do
-        if grep -qE 'Segmentation fault|terminate called|Aborted|core dumped|AddressSanitizer|double free|stack smashing' "$file"; then
+        if grep -qE 'Segmentation fault|terminate called|Aborted|core dumped|Sanitizer|runtime error:|double free|stack smashing' "$file"; then
             e2e_fail "crash signs in $(basename "$file")"
         fi
     done
