@@ -11,8 +11,8 @@ packages=(
     # run: software OpenGL, the game's font
     libgl1-mesa-dri fonts-comfortaa
     # end-to-end tests: display, screenshots, keys, sound server, fast clock,
-    # reading text back
-    xvfb xauth x11-utils x11-apps imagemagick xdotool
+    # reading text back, and Xlib for our window-closing tool
+    xvfb xauth x11-utils x11-apps imagemagick xdotool libx11-dev
     pulseaudio pulseaudio-utils faketime espeak-ng sox tesseract-ocr
 )
 
