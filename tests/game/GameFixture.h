@@ -17,30 +17,38 @@ protected:
         ofTestSetWindowSize(473, 761);
         ofTestSetFrameNum(1);
         ofTestSetElapsedTime(0);
-        ofSeedRandom(11);
         recordsBefore = BallRecord::alive;
-        app.clock.startYear();
-        app.clock.startHour();
-        app.monoBuffer.assign(256, 0.0f);
-        app.levelBase = &levelObject;
-        levelObject.setup(&app);
-        app.player = &playerObject;
-        playerObject.setup(&app);
+        build(app, levelObject, playerObject);
     }
     void TearDown() override {
         // The mouse listeners of the stage world must not outlive it.
         ofMouseEventArgs up;
         ofEvents().mouseReleased.notify(up);
         ofTestClearElapsedTime();
-        // The level frees a shape only when it leaves the screen; the
-        // bodies go with the worlds.
-        freeAll(level().balls);
-        freeAll(level().books);
-        freeAll(level().triangles);
-        freeAll(level().echoBalls);
-        freeAll(level().echoBooks);
+        freeSpawned(levelObject);
     }
 
+    /// Builds a game as setup does, from the same seed every time.
+    static void build(Quillstack& game, LevelBase& level, PlayerBase& player) {
+        ofSeedRandom(11);
+        game.clock.startYear();
+        game.clock.startHour();
+        game.monoBuffer.assign(256, 0.0f);
+        game.levelBase = &level;
+        level.setup(&game);
+        game.player = &player;
+        player.setup(&game);
+    }
+
+    /// The level frees a spawned shape only when it leaves the screen or the
+    /// level advances; the bodies go with the worlds.
+    static void freeSpawned(LevelBase& level) {
+        freeAll(level.balls);
+        freeAll(level.books);
+        freeAll(level.triangles);
+        freeAll(level.echoBalls);
+        freeAll(level.echoBooks);
+    }
     static void freeShape(ofxBox2dCircle* ball) {
         delete static_cast<BallRecord*>(ball->getData());
         delete ball;

@@ -171,4 +171,73 @@ TEST_F(PlayerForce, LoudVoiceShakesWithinItsRange) {
     }
     EXPECT_GT(player().forceLength, 0);
 }
+
+struct HeldKeysCase {
+    std::vector<int> keys;
+    ofVec2f push; ///< the force they make once the game has started
+};
+
+void PrintTo(const HeldKeysCase& c, std::ostream* os) {
+    *os << "keys";
+    for (int key : c.keys)
+        *os << ' ' << key;
+}
+
+// Keys held on the title screen: the game is compared with a second one
+// built from the same seed in which no key is held.
+class HeldKeys : public GameFixture, public ::testing::WithParamInterface<HeldKeysCase> {
+protected:
+    static void updateFrames(Quillstack& game, int frames, int seed) {
+        ofSeedRandom(seed);
+        for (int i = 0; i < frames; ++i)
+            game.update();
+    }
+    static void pressAndReleaseSpace(Quillstack& game) {
+        game.keyPressed(' ');
+        game.keyReleased(' ');
+    }
+    /// In metres per second.
+    static ofVec2f headVelocity(Quillstack& game) {
+        b2Vec2 v = game.player->head.body->GetLinearVelocity();
+        return {v.x, v.y};
+    }
+};
+
+TEST_P(HeldKeys, DoNothingBeforeSpaceAndPushTheHeadAfterIt) {
+    Quillstack unheld;
+    LevelBase unheldLevel;
+    PlayerBase unheldPlayer;
+    build(unheld, unheldLevel, unheldPlayer);
+    for (int key : GetParam().keys)
+        app.keyPressed(key);
+
+    // The ragdoll is still falling: any push would show in its velocity.
+    updateFrames(app, 10, 5);
+    updateFrames(unheld, 10, 5);
+    ASSERT_EQ(app.started, 0);
+    EXPECT_EQ(player().force, ofVec2f(0, 0));
+    EXPECT_EQ(headVelocity(app), headVelocity(unheld));
+    EXPECT_EQ(player().echoHead.getPosition(), unheldPlayer.echoHead.getPosition());
+
+    // Still held after Space.
+    pressAndReleaseSpace(app);
+    pressAndReleaseSpace(unheld);
+    updateFrames(app, 5, 6);
+    updateFrames(unheld, 5, 6);
+    EXPECT_NEAR(player().force.x, GetParam().push.x, 1e-5);
+    EXPECT_NEAR(player().force.y, GetParam().push.y, 1e-5);
+    EXPECT_EQ(unheldPlayer.force, ofVec2f(0, 0));
+    ofVec2f change = headVelocity(app) - headVelocity(unheld);
+    EXPECT_GT(change.x * GetParam().push.x + change.y * GetParam().push.y, 0)
+        << "the head was not pushed along the keys' force";
+    freeSpawned(unheldLevel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HeldKeys,
+    ::testing::Values(HeldKeysCase{{'w'}, {0, -2.5f}}, HeldKeysCase{{OF_KEY_UP}, {0, -2.5f}},
+                      HeldKeysCase{{'a'}, {-2.5f, 0}}, HeldKeysCase{{OF_KEY_LEFT}, {-2.5f, 0}},
+                      HeldKeysCase{{'s'}, {0, 2.5f}}, HeldKeysCase{{OF_KEY_DOWN}, {0, 2.5f}},
+                      HeldKeysCase{{'d'}, {2.5f, 0}}, HeldKeysCase{{OF_KEY_RIGHT}, {2.5f, 0}},
+                      HeldKeysCase{{'w', 'd'}, {1.767767f, -1.767767f}}));
 } // namespace
