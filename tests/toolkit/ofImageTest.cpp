@@ -59,8 +59,10 @@ void PrintTo(const BadImageCase& c, std::ostream* os) {
 class ImageLoadFailure : public ::testing::TestWithParam<BadImageCase> {};
 
 TEST_P(ImageLoadFailure, LogsTheFileOnceAndLeavesTheImageEmpty) {
+    // One file per case: CTest runs the cases side by side.
     ofImage image;
-    ASSERT_TRUE(image.loadImage(writePng("image_before.png", 1, 1, PNG_FORMAT_RGB, {1, 2, 3})));
+    const std::string before = "image_before_" + std::string(GetParam().name) + ".png";
+    ASSERT_TRUE(image.loadImage(writePng(before, 1, 1, PNG_FORMAT_RGB, {1, 2, 3})));
 
     const std::string path = testing::TempDir() + "image_" + GetParam().name + ".png";
     std::remove(path.c_str());
