@@ -319,6 +319,11 @@ e2e_wait_png() {
     done
 }
 
+# e2e_log_lines: how many lines the game has written to its output and error
+# so far, not counting the announcements of shelves it drops (by voice or by
+# chance, at any time).
+e2e_log_lines() { cat "$E2E_GAME_OUT" "$E2E_GAME_ERR" | grep -vc '^shelf with '; }
+
 e2e_game_running() { [ -z "$E2E_GAME_STATUS" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; }
 
 # Fails unless the game is still running.

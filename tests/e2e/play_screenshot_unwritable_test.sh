@@ -13,12 +13,12 @@ mkdir "$workdir/data/0.png"
 e2e_start_game "$workdir"
 e2e_wait_window 30
 sleep 1.5
-lines_before=$(cat "$E2E_GAME_OUT" "$E2E_GAME_ERR" | wc -l)
+lines_before=$(e2e_log_lines)
 
 e2e_key S
 sleep 1
 e2e_expect_running "after a screenshot that could not be written"
-lines_after=$(cat "$E2E_GAME_OUT" "$E2E_GAME_ERR" | wc -l)
+lines_after=$(e2e_log_lines)
 [ "$lines_after" = "$lines_before" ] || e2e_fail "the failed screenshot printed something"
 
 e2e_key S

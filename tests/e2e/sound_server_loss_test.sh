@@ -23,8 +23,7 @@ cpu_ticks_over_3s() {
     e2e_expect_running "while measuring its processor use"
     echo $(($(cpu_ticks) - before))
 }
-# The game's log: its output but the shelves it announces.
-log_lines() { cat "$E2E_GAME_OUT" "$E2E_GAME_ERR" | grep -vc '^shelf with '; }
+# Shelves the game has announced so far.
 shelves() { grep -c '^shelf with [0-9]* books ' "$E2E_GAME_OUT"; }
 # wait_for_shelves COUNT SECONDS: until the game announces COUNT new shelves.
 wait_for_shelves() {
@@ -66,7 +65,7 @@ e2e_log "normal processor use: $normal ticks in 3 s"
 # The server dies while the voice is loud and the game's sounds play.
 e2e_play_into_microphone "$E2E_TMP/voice.wav"
 wait_for_shelves 1 10
-lines_before=$(log_lines)
+lines_before=$(e2e_log_lines)
 e2e_kill_sound_server
 sleep 1
 lost=$(cpu_ticks_over_3s)
@@ -88,7 +87,7 @@ done
 e2e_expect_running "without a sound server"
 e2e_log "3 s periods with a shelf without a server: $periods_with_shelves of 5"
 [ "$periods_with_shelves" -lt 5 ] || e2e_fail "the lost voice still drops a shelf every 3 s"
-new_lines=$(($(log_lines) - lines_before))
+new_lines=$(($(e2e_log_lines) - lines_before))
 e2e_log "log lines since the server died: $new_lines"
 [ "$new_lines" -le 5 ] || e2e_fail "$new_lines log lines since the server died"
 losses=$(grep -c 'lost the microphone' "$E2E_GAME_OUT")
