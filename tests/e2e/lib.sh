@@ -578,6 +578,17 @@ e2e_drag_ragdoll_to_goal() {
     e2e_fail "no drag of the ragdoll to the goal finished the level"
 }
 
+# e2e_expect_clean_exit HOW: the game ends within 10 s with status 0, its
+# window gone and no crash signs in its output; HOW names what ended it.
+e2e_expect_clean_exit() {
+    e2e_wait_exit 10
+    [ "$E2E_GAME_STATUS" = 0 ] || e2e_fail "$1 ended the game with status $E2E_GAME_STATUS"
+    if xdotool search --name '^Quillstack$' >/dev/null 2>&1; then
+        e2e_fail "the window outlived the game"
+    fi
+    e2e_expect_no_crash_signs
+}
+
 e2e_expect_no_crash_signs() {
     local file
     for file in "$E2E_GAME_OUT" "$E2E_GAME_ERR"; do

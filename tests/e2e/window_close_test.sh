@@ -15,10 +15,5 @@ e2e_wait_window 30
 sleep 1
 e2e_expect_running "before its window was closed"
 "$close_window" "$E2E_WIN" || e2e_fail "could not ask window $E2E_WIN to close"
-e2e_wait_exit 10
-[ "$E2E_GAME_STATUS" = 0 ] || e2e_fail "closing the window ended the game with status $E2E_GAME_STATUS"
-if xdotool search --name '^Quillstack$' >/dev/null 2>&1; then
-    e2e_fail "the window outlived the game"
-fi
-e2e_expect_no_crash_signs
+e2e_expect_clean_exit "closing the window"
 e2e_log "ok"
