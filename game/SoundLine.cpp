@@ -3,9 +3,10 @@
 
 void Quillstack::updateSwing() {
     float vol = loudness();
-    // In double, as written: in silence the step is exactly the base speed.
-    swingStep = static_cast<float>((static_cast<double>(0.1f / leveleasy) * vol + swingBaseSpeed) *
-                                   swingDir);
+    // Whole in double, the quotient too: a float quotient is one float step
+    // off at many levels. In silence the step is exactly the base speed.
+    const double quotient = static_cast<double>(0.1f) / static_cast<double>(leveleasy);
+    swingStep = static_cast<float>((quotient * vol + swingBaseSpeed) * swingDir);
     swingPhase = swingPhase + swingStep;
     // Only passing an end turns; landing exactly on it does not.
     if (swingPhase > 1) {

@@ -26,6 +26,54 @@ TEST_F(Swing, LoudnessSpeedsTheStepInverselyToLeveleasy) {
     EXPECT_FLOAT_EQ(app.swingPhase, app.swingStep);
 }
 
+/// The step as the game must make it: every operand widened, in this order.
+double stepInDouble(float leveleasy, float vol, float base, float dir) {
+    return (static_cast<double>(0.1f) / leveleasy * vol + base) * dir;
+}
+
+TEST_F(Swing, VoicedStepIsTheDoubleExpressionToTheBit) {
+    struct Case {
+        float leveleasy, vol, dir;
+    };
+    // Each row is one where a float quotient 0.1f / leveleasy gives another
+    // float step.
+    for (Case c : {Case{0.99f, 0.7f, 1}, Case{0.99f, 0.7f, -1}, Case{0.01f, 0.3f, 1},
+                   Case{0.01f, 0.5f, -1}, Case{0.01f, 0.7f, 1}}) {
+        const float expected =
+            static_cast<float>(stepInDouble(c.leveleasy, c.vol, app.swingBaseSpeed, c.dir));
+        const float floatQuotient = static_cast<float>(
+            (static_cast<double>(0.1f / c.leveleasy) * c.vol + app.swingBaseSpeed) * c.dir);
+        ASSERT_NE(floatQuotient, expected) << c.leveleasy << " " << c.vol;
+        app.leveleasy = c.leveleasy;
+        app.smoothedVol = c.vol;
+        app.swingDir = c.dir;
+        app.swingPhase = 0;
+        app.updateSwing();
+        EXPECT_EQ(app.swingStep, expected) << c.leveleasy << " " << c.vol << " " << c.dir;
+    }
+}
+
+TEST_F(Swing, VoicedStepIsTheDoubleExpressionAtEveryLevel) {
+    int differs = 0;
+    for (int level = 0; level <= 99; ++level) {
+        for (int v = 1; v <= 20; ++v) {
+            const float vol = v * 0.05f;
+            const float expected =
+                static_cast<float>(stepInDouble(app.leveleasy, vol, app.swingBaseSpeed, 1));
+            differs += static_cast<float>(static_cast<double>(0.1f / app.leveleasy) * vol +
+                                          app.swingBaseSpeed) != expected;
+            app.smoothedVol = vol;
+            app.swingDir = 1;
+            app.swingPhase = 0;
+            app.updateSwing();
+            ASSERT_EQ(app.swingStep, expected) << "level " << level << " loudness " << vol;
+        }
+        app.nextLevel();
+    }
+    // The sweep covers levels where the float quotient would be off.
+    EXPECT_GT(differs, 0);
+}
+
 TEST_F(Swing, PassingAnEndTurnsWithOneSwingSound) {
     struct Case {
         float phase, dir, end;
