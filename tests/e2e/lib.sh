@@ -147,6 +147,17 @@ e2e_start_display() {
     e2e_log "Xvfb on display $DISPLAY"
 }
 
+# The descriptions of the two null sinks. RtAudio merges the devices of one
+# direction that share a description, so each sink needs its own: with
+# PulseAudio's default, both would be "Null Output", and the game could pick
+# either monitor as its microphone.
+readonly E2E_SPEAKERS_DESCRIPTION=QuillstackTestSpeakers
+readonly E2E_MICROPHONE_DESCRIPTION=QuillstackTestMicrophone
+
+# Set while this test's PulseAudio runs with qstk_mic as the microphone:
+# e2e_wait_window then checks that the game chose that microphone.
+E2E_EXPECT_TEST_MICROPHONE=
+
 # Starts a PulseAudio server for this test only: a null sink qstk_speakers
 # for the game's sounds, a null sink qstk_mic whose monitor is the default
 # source, i.e. the game's microphone. Works as root: the server runs in user
@@ -157,8 +168,8 @@ e2e_start_sound_server() {
     command -v pactl >/dev/null || e2e_fail "missing tool: pactl"
     cat >"$script" <<EOF
 load-module module-native-protocol-unix socket=$socket auth-anonymous=1
-load-module module-null-sink sink_name=qstk_speakers
-load-module module-null-sink sink_name=qstk_mic
+load-module module-null-sink sink_name=qstk_speakers sink_properties=device.description=$E2E_SPEAKERS_DESCRIPTION
+load-module module-null-sink sink_name=qstk_mic sink_properties=device.description=$E2E_MICROPHONE_DESCRIPTION
 set-default-sink qstk_speakers
 set-default-source qstk_mic.monitor
 EOF
@@ -172,6 +183,21 @@ EOF
     pactl info | grep -q '^Default Source: qstk_mic.monitor$' ||
         e2e_fail "PulseAudio's default source is not qstk_mic.monitor"
     e2e_log "PulseAudio on $PULSE_SERVER, microphone = qstk_mic.monitor"
+    E2E_EXPECT_TEST_MICROPHONE=1
+}
+
+# Fails unless the audio device list that the game printed at start-up marks
+# the monitor of qstk_mic as its default input, so that what a test plays
+# into qstk_mic is what the game hears. Waits up to 10 s for the list.
+e2e_expect_test_microphone() {
+    local deadline=$((SECONDS + 10)) monitor="Monitor of $E2E_MICROPHONE_DESCRIPTION"
+    until grep -q '^Audio devices' "$E2E_GAME_OUT"; do
+        e2e_expect_running "before it listed its audio devices"
+        [ $SECONDS -lt $deadline ] || e2e_fail "the game listed no audio devices in 10 s"
+        sleep 0.1
+    done
+    grep -F '[default input]' "$E2E_GAME_OUT" | grep -qF "] $monitor (" ||
+        e2e_fail "the game's default input is not the test microphone \"$monitor\": $(grep -F '[default input]' "$E2E_GAME_OUT" || echo none)"
 }
 
 # Kills this test's PulseAudio server as a crash would, leaving its socket
@@ -187,6 +213,7 @@ e2e_kill_sound_server() {
 # Leaves the game without any sound server: a socket that does not exist.
 e2e_no_sound_server() {
     export PULSE_SERVER="unix:$E2E_TMP/no-such-pulse-socket"
+    E2E_EXPECT_TEST_MICROPHONE=
     unset ALSOFT_DRIVERS
 }
 
@@ -351,6 +378,7 @@ e2e_wait_window() {
     xdotool windowmove --sync "$E2E_WIN" 16 16 2>/dev/null || xdotool windowmove "$E2E_WIN" 16 16
     e2e_read_geometry
     e2e_log "window $E2E_WIN: ${WIN_W}x${WIN_H} at ($WIN_X, $WIN_Y)"
+    [ -z "$E2E_EXPECT_TEST_MICROPHONE" ] || e2e_expect_test_microphone
 }
 
 e2e_read_geometry() {
