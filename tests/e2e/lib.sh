@@ -565,11 +565,18 @@ e2e_find_ragdoll() {
 # (window pixels) and moves the mouse to TO in STEPS steps a tenth of a second
 # apart. The button stays down until e2e_release.
 e2e_drag() {
-    local from_x=$1 from_y=$2 to_x=$3 to_y=$4 steps=$5 step
     e2e_focus
-    xdotool mousemove --window "$E2E_WIN" "$from_x" "$from_y" || e2e_fail "xdotool cannot move the mouse"
+    xdotool mousemove --window "$E2E_WIN" "$1" "$2" || e2e_fail "xdotool cannot move the mouse"
     sleep 0.2
     xdotool mousedown 1 || e2e_fail "xdotool cannot press the mouse button"
+    e2e_move_mouse "$@"
+}
+
+# e2e_move_mouse FROM_X FROM_Y TO_X TO_Y STEPS: moves the mouse from FROM to
+# TO (window pixels) in STEPS steps a tenth of a second apart, the button as
+# it is.
+e2e_move_mouse() {
+    local from_x=$1 from_y=$2 to_x=$3 to_y=$4 steps=$5 step
     for step in $(seq "$steps"); do
         xdotool mousemove --window "$E2E_WIN" $((from_x + (to_x - from_x) * step / steps)) \
             $((from_y + (to_y - from_y) * step / steps))
@@ -579,30 +586,116 @@ e2e_drag() {
 
 e2e_release() { xdotool mouseup 1 || e2e_fail "xdotool cannot release the mouse button"; }
 
+# e2e_hud_text PNG: what OCR reads where the debug text lies, x 0..130 and
+# y 35..195, left of the goal's rim (x 133 at the least) and of the sound
+# line's label.
+e2e_hud_text() { e2e_ocr "$1" 0 35 130 160; }
+
+# e2e_head_distance: the distance in whole pixels from the ragdoll's head to
+# the goal's centre, as the debug text's "leveldist" line reads while it is
+# shown; empty when three screenshots in a row give no such line. This is
+# the game's own word on where the head is, whatever else lies around it.
+e2e_head_distance() {
+    local try distance=
+    for try in 1 2 3; do
+        e2e_screenshot "$E2E_TMP/hud.png"
+        distance=$(e2e_hud_text "$E2E_TMP/hud.png" |
+            sed -nE 's/^leveldist *[:;.,]? *([0-9]+).*$/\1/p' | head -n 1)
+        [ -n "$distance" ] && break
+        sleep 0.1
+    done
+    echo "$distance"
+}
+
+# e2e_ragdoll_candidates PNG: points to press to grab the ragdoll, one "x y"
+# a line, nearest first to where it comes to rest: it falls from near (10,
+# 511) onto the floor at the window's left edge. One point per 8-pixel cell
+# of solid pixels in the bottom-left box (x 0..140, y 560..722, above the
+# clock bar), the one nearest the cell's middle. Its echo, books, balls and
+# triangles dropped by chance lie there too: a grab has to be checked.
+e2e_ragdoll_candidates() {
+    e2e_solid_pixels "$1" 0 560 140 162 |
+        awk '{ c = int($1 / 8) " " int($2 / 8); n[c]++; x[c, n[c]] = $1; y[c, n[c]] = $2
+               sx[c] += $1; sy[c] += $2 }
+            END { for (c in n) { mx = sx[c] / n[c]; my = sy[c] / n[c]; b = 1
+                      for (i = 2; i <= n[c]; i++)
+                          if ((x[c, i] - mx) ^ 2 + (y[c, i] - my) ^ 2 < (x[c, b] - mx) ^ 2 + (y[c, b] - my) ^ 2) b = i
+                      print (x[c, b] - 10) ^ 2 + (y[c, b] - 700) ^ 2, x[c, b], y[c, b] } }' |
+        sort -n | cut -d' ' -f2-
+}
+
+# Where a grab lifts what it holds: left of where dropped objects fall, below
+# the debug text. Held there, the head is at most about 450 pixels from any
+# goal centre; resting on the floor, at least 640.
+readonly E2E_LIFT_X=60
+readonly E2E_LIFT_Y=400
+
+# e2e_grab_ragdoll: with the debug text shown, grabs the ragdoll and lifts it
+# to (E2E_LIFT_X, E2E_LIFT_Y), the button kept down. A grab holds the
+# ragdoll when the head's distance to the goal drops by at least 100 pixels
+# to no more than 560 as the mouse lifts; anything else that a press picks
+# up is carried off to the right, away from the ragdoll, and let go. Tries
+# the candidate points of fresh screenshots for up to 60 s; fails if none
+# holds the ragdoll.
+e2e_grab_ragdoll() {
+    local deadline=$((SECONDS + 60)) rest grab_x grab_y check held tries=0
+    while :; do
+        e2e_expect_running "while grabbing the ragdoll"
+        rest=$(e2e_head_distance)
+        [ -n "$rest" ] || e2e_fail "no leveldist line read in the debug text"
+        e2e_screenshot "$E2E_TMP/ragdoll.png"
+        e2e_ragdoll_candidates "$E2E_TMP/ragdoll.png" | head -n 12 >"$E2E_TMP/ragdoll-grab-points"
+        while read -r grab_x grab_y; do
+            tries=$((tries + 1))
+            e2e_drag "$grab_x" "$grab_y" "$E2E_LIFT_X" "$E2E_LIFT_Y" 5
+            # The physics runs slower in a slow build: give the head time.
+            for check in 1 2 3; do
+                sleep 0.3
+                held=$(e2e_head_distance)
+                if [ -n "$held" ] && [ "$held" -le $((rest - 100)) ] && [ "$held" -le 560 ]; then
+                    e2e_log "grab $tries at ($grab_x, $grab_y) holds the ragdoll: head $rest, then $held pixels from the goal"
+                    return 0
+                fi
+            done
+            e2e_move_mouse "$E2E_LIFT_X" "$E2E_LIFT_Y" 420 "$E2E_LIFT_Y" 4
+            e2e_release
+            e2e_log "grab $tries at ($grab_x, $grab_y) missed the ragdoll: head $rest, then ${held:-unread} pixels from the goal"
+            [ $SECONDS -lt $deadline ] || break 2
+            sleep 0.3
+        done <"$E2E_TMP/ragdoll-grab-points"
+        [ $SECONDS -lt $deadline ] || break
+        sleep 0.5
+    done
+    cp "$E2E_TMP/ragdoll.png" "$E2E_ARTIFACTS/$E2E_NAME-ragdoll.png"
+    e2e_fail "no grab held the ragdoll in 60 s ($tries tries)"
+}
+
 # The line the game prints when the ragdoll's head reaches the goal.
 readonly E2E_LEVEL_DONE_LINE='^leveldone = true; distance '
 
-# Drags the resting ragdoll by each grab point in turn up into the goal, near
-# the top centre, and holds it there until the game prints that the level is
-# done; fails if no grab point gets it there.
+# Drags the ragdoll up into the goal, near the top centre, and holds it
+# there until the game prints that the level is done. The debug text is
+# shown meanwhile, to check each grab, and hidden again after. A drag that
+# falls short is tried again, up to three times.
 e2e_drag_ragdoll_to_goal() {
-    local grab_x grab_y
-    e2e_find_ragdoll
-    cp "$E2E_TMP/ragdoll.png" "$E2E_ARTIFACTS/$E2E_NAME-ragdoll.png"
-    while read -r grab_x grab_y; do
+    local drag
+    e2e_key h
+    for drag in 1 2 3; do
+        e2e_grab_ragdoll
         # Every goal centre lies within x 202..270 and y 10..50.
-        e2e_drag "$grab_x" "$grab_y" 236 30 20
+        e2e_move_mouse "$E2E_LIFT_X" "$E2E_LIFT_Y" 236 30 15
         if e2e_wait_output "$E2E_LEVEL_DONE_LINE" 1 8; then
             e2e_screenshot "$E2E_ARTIFACTS/$E2E_NAME-at-goal.png"
             e2e_release
-            e2e_log "the ragdoll, grabbed at ($grab_x, $grab_y), reached the goal"
+            e2e_key h
+            e2e_log "the ragdoll reached the goal"
             return 0
         fi
         e2e_screenshot "$E2E_ARTIFACTS/$E2E_NAME-short-of-goal.png"
         e2e_release
-        e2e_log "grabbed at ($grab_x, $grab_y): no level done"
-        sleep 2
-    done <"$E2E_TMP/ragdoll-grab-points"
+        e2e_log "drag $drag: the ragdoll held at the goal gave no level done"
+        sleep 1
+    done
     e2e_fail "no drag of the ragdoll to the goal finished the level"
 }
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The debug text, read back with OCR. The ragdoll is first dragged into the
-# goal on the title screen, before objects dropped by chance can bury it;
-# the level stays 0 until the game starts. The debug text is hidden at
-# first; after h its fourth line reads "level: 0", and after Space "level:
-# 1" once the next level begins.
+# goal on the title screen; the drag shows the debug text to check its grab
+# and hides it again. The level stays 0 until the game starts. The debug
+# text is then hidden; after h its fourth line reads "level: 0", and after
+# Space "level: 1" once the next level begins.
 source "$(dirname "$0")/lib.sh"
 e2e_init play_debug_text "$@"
 e2e_start_display
@@ -14,17 +14,12 @@ e2e_wait_window 30
 sleep 2
 e2e_drag_ragdoll_to_goal
 
-# hud_text PNG: what OCR reads in the top-left corner, x 0..130 and y
-# 35..195, where the debug text lies, left of the goal's rim (x 133 at the
-# least) and of the sound line's label.
-hud_text() { e2e_ocr "$1" 0 35 130 160; }
-
 # level_shown PNG: the number on the debug text's level line, empty when no
 # such line is read. OCR may read the colon as a semicolon or a full stop,
 # or lose it, but the line must start with "level" and end with the number,
 # so "leveleasy: 1" and "leveldist: ..." never count.
 level_shown() {
-    hud_text "$1" | sed -nE 's/^level *[:;.]? *([0-9]+) *$/\1/p' | head -n 1
+    e2e_hud_text "$1" | sed -nE 's/^level *[:;.]? *([0-9]+) *$/\1/p' | head -n 1
 }
 
 e2e_screenshot "$E2E_ARTIFACTS/debug-text-hidden.png"
@@ -36,7 +31,7 @@ sleep 0.5
 e2e_screenshot "$E2E_ARTIFACTS/debug-text-title.png"
 shown=$(level_shown "$E2E_ARTIFACTS/debug-text-title.png")
 e2e_log "on the title screen the debug text shows level '$shown'"
-[ "$shown" = 0 ] || e2e_fail "the debug text does not read level: 0 on the title screen: $(hud_text "$E2E_ARTIFACTS/debug-text-title.png")"
+[ "$shown" = 0 ] || e2e_fail "the debug text does not read level: 0 on the title screen: $(e2e_hud_text "$E2E_ARTIFACTS/debug-text-title.png")"
 
 # A level that is done advances on the next frame whose number is a multiple
 # of 300 after the start: within 5 s at 60 frames a second.
