@@ -11,15 +11,26 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-# The game drops objects by chance at any time, and nothing can switch that
-# off: now and then one falls through an area an end-to-end test measures or
-# buries the ragdoll it drags. Such a test gets up to two more tries; a fault
-# that shows every time still fails.
-ctest_args=(--output-on-failure -j"$(nproc)" --repeat until-pass:3)
+# Unit tests are deterministic and run once: one failure fails the run. So
+# do the end-to-end tests that nothing random can reach. The game drops
+# objects by chance at any moment, and nothing can switch that off: the
+# end-to-end tests labelled "chance" (tests/e2e/CMakeLists.txt: the title
+# rows, the start, the mouse drag, the debug key and text, the voice pile,
+# the goal, the game's sound, the sound server's loss) measure an area of the
+# screen, a count of shelves or a quiet stretch that such an object can
+# cross. Each of them gets one more try; a fault that shows every time
+# still fails.
+ctest_args=(--output-on-failure -j"$(nproc)")
+run_tests() {
+    local status=0
+    ctest --test-dir "$1" "${ctest_args[@]}" -LE chance </dev/null || status=1
+    ctest --test-dir "$1" "${ctest_args[@]}" -L chance --repeat until-pass:2 </dev/null || status=1
+    return "$status"
+}
 
 failed=0
 bash scripts/build.sh
-ctest --test-dir build "${ctest_args[@]}" </dev/null || failed=1
+run_tests build || failed=1
 
 # One build after the other: both generate data/qstkmedia in the source tree.
 # The options are exported before the build, which runs the media generator
@@ -29,6 +40,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLSTACK_SANITIZERS=ON
 cmake --build build-asan -j"$(nproc)"
-ctest --test-dir build-asan "${ctest_args[@]}" </dev/null || failed=1
+run_tests build-asan || failed=1
 
 exit "$failed"

@@ -595,12 +595,16 @@ e2e_hud_text() { e2e_ocr "$1" 0 35 130 160; }
 # the goal's centre, as the debug text's "leveldist" line reads while it is
 # shown; empty when three screenshots in a row give no such line. This is
 # the game's own word on where the head is, whatever else lies around it.
+# The line is read on its own, x 0..230 and y 122..147: below the lowest
+# goal's rim (y 119), wide enough for the whole number. OCR may put spaces
+# into it; only a number with its decimal point counts, so that a cut or
+# garbled read does not.
 e2e_head_distance() {
     local try distance=
     for try in 1 2 3; do
         e2e_screenshot "$E2E_TMP/hud.png"
-        distance=$(e2e_hud_text "$E2E_TMP/hud.png" |
-            sed -nE 's/^leveldist *[:;.,]? *([0-9]+).*$/\1/p' | head -n 1)
+        distance=$(e2e_ocr "$E2E_TMP/hud.png" 0 122 230 25 | tr -d ' ' |
+            sed -nE 's/^leveldist[:;.,]?([0-9]+)\.[0-9].*$/\1/p' | head -n 1)
         [ -n "$distance" ] && break
         sleep 0.1
     done
@@ -625,63 +629,65 @@ e2e_ragdoll_candidates() {
 }
 
 # Where a grab lifts what it holds: left of where dropped objects fall, below
-# the debug text. Held there, the head is at most about 450 pixels from any
+# the debug text. Held there, the head is about 350 to 450 pixels from any
 # goal centre; resting on the floor, at least 640.
 readonly E2E_LIFT_X=60
 readonly E2E_LIFT_Y=400
 
-# e2e_grab_ragdoll: with the debug text shown, grabs the ragdoll and lifts it
-# to (E2E_LIFT_X, E2E_LIFT_Y), the button kept down. A grab holds the
-# ragdoll when the head's distance to the goal drops by at least 100 pixels
-# to no more than 560 as the mouse lifts; anything else that a press picks
-# up is carried off to the right, away from the ragdoll, and let go. Tries
-# the candidate points of fresh screenshots for up to 60 s; fails if none
-# holds the ragdoll.
+# e2e_grab_ragdoll SECONDS: with the debug text shown, grabs the ragdoll and
+# lifts it to (E2E_LIFT_X, E2E_LIFT_Y), the button kept down. A grab holds
+# the ragdoll when the head's distance to the goal drops by at least 100
+# pixels to 300..560 as the mouse lifts; anything else that a press
+# picks up (a book, a ball, a triangle; its echo cannot be grabbed) is
+# carried off to the right, away from the ragdoll, and let go. Tries the
+# candidate points of fresh screenshots for up to SECONDS; returns 1 if no
+# grab held the ragdoll.
 e2e_grab_ragdoll() {
-    local deadline=$((SECONDS + 60)) rest grab_x grab_y check held tries=0
-    while :; do
+    local deadline=$((SECONDS + $1)) rest grab_x grab_y check held tries=0
+    while [ $SECONDS -lt $deadline ]; do
         e2e_expect_running "while grabbing the ragdoll"
         rest=$(e2e_head_distance)
         [ -n "$rest" ] || e2e_fail "no leveldist line read in the debug text"
         e2e_screenshot "$E2E_TMP/ragdoll.png"
         e2e_ragdoll_candidates "$E2E_TMP/ragdoll.png" | head -n 12 >"$E2E_TMP/ragdoll-grab-points"
-        while read -r grab_x grab_y; do
+        while read -r grab_x grab_y && [ $SECONDS -lt $deadline ]; do
             tries=$((tries + 1))
             e2e_drag "$grab_x" "$grab_y" "$E2E_LIFT_X" "$E2E_LIFT_Y" 5
-            # The physics runs slower in a slow build: give the head time.
+            # A slow build runs the physics slower: a head on its way up is
+            # given more time; one that has not moved is not.
             for check in 1 2 3; do
-                sleep 0.3
+                sleep 0.2
                 held=$(e2e_head_distance)
-                if [ -n "$held" ] && [ "$held" -le $((rest - 100)) ] && [ "$held" -le 560 ]; then
+                [ -n "$held" ] || continue
+                if [ "$held" -le $((rest - 100)) ] && [ "$held" -ge 300 ] && [ "$held" -le 560 ]; then
                     e2e_log "grab $tries at ($grab_x, $grab_y) holds the ragdoll: head $rest, then $held pixels from the goal"
                     return 0
                 fi
+                [ "$held" -le $((rest - 30)) ] || break
             done
             e2e_move_mouse "$E2E_LIFT_X" "$E2E_LIFT_Y" 420 "$E2E_LIFT_Y" 4
             e2e_release
             e2e_log "grab $tries at ($grab_x, $grab_y) missed the ragdoll: head $rest, then ${held:-unread} pixels from the goal"
-            [ $SECONDS -lt $deadline ] || break 2
             sleep 0.3
         done <"$E2E_TMP/ragdoll-grab-points"
-        [ $SECONDS -lt $deadline ] || break
-        sleep 0.5
     done
-    cp "$E2E_TMP/ragdoll.png" "$E2E_ARTIFACTS/$E2E_NAME-ragdoll.png"
-    e2e_fail "no grab held the ragdoll in 60 s ($tries tries)"
+    cp "$E2E_TMP/ragdoll.png" "$E2E_ARTIFACTS/$E2E_NAME-ragdoll-missed.png"
+    e2e_log "no grab held the ragdoll in $1 s ($tries tries)"
+    return 1
 }
 
 # The line the game prints when the ragdoll's head reaches the goal.
 readonly E2E_LEVEL_DONE_LINE='^leveldone = true; distance '
 
-# Drags the ragdoll up into the goal, near the top centre, and holds it
-# there until the game prints that the level is done. The debug text is
-# shown meanwhile, to check each grab, and hidden again after. A drag that
-# falls short is tried again, up to three times.
+# e2e_drag_ragdoll_to_goal: drags the ragdoll up into the goal, near the
+# top centre, and holds it there until the game prints that the level is
+# done; returns 1 if that fails twice or no grab holds the ragdoll. The
+# debug text is shown meanwhile, to check each grab, and hidden again after.
 e2e_drag_ragdoll_to_goal() {
     local drag
     e2e_key h
-    for drag in 1 2 3; do
-        e2e_grab_ragdoll
+    for drag in 1 2; do
+        e2e_grab_ragdoll 20 || break
         # Every goal centre lies within x 202..270 and y 10..50.
         e2e_move_mouse "$E2E_LIFT_X" "$E2E_LIFT_Y" 236 30 15
         if e2e_wait_output "$E2E_LEVEL_DONE_LINE" 1 8; then
@@ -696,7 +702,29 @@ e2e_drag_ragdoll_to_goal() {
         e2e_log "drag $drag: the ragdoll held at the goal gave no level done"
         sleep 1
     done
-    e2e_fail "no drag of the ragdoll to the goal finished the level"
+    e2e_key h
+    return 1
+}
+
+# e2e_start_game_at_goal WORKDIR: starts the game from WORKDIR, lets the
+# ragdoll fall to the floor and drags it into the goal on the title screen
+# (e2e_drag_ragdoll_to_goal). The ragdoll can come to rest beyond the
+# window's edge or under a shelf dropped by chance, out of the mouse's reach:
+# then that game is ended with Escape and a new one started, three games at
+# most. The game that reached the goal runs on.
+e2e_start_game_at_goal() {
+    local game
+    for game in 1 2 3; do
+        e2e_start_game "$1"
+        e2e_wait_window 30
+        sleep 2
+        e2e_drag_ragdoll_to_goal && return 0
+        e2e_key Escape
+        e2e_wait_exit 10
+        [ "$E2E_GAME_STATUS" = 0 ] || e2e_fail "Escape ended the game with status $E2E_GAME_STATUS"
+        e2e_log "game $game: no drag of the ragdoll reached the goal"
+    done
+    e2e_fail "no drag of the ragdoll to the goal finished the level in three games"
 }
 
 # e2e_expect_clean_exit HOW: the game ends within 10 s with status 0, its

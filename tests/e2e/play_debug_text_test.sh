@@ -9,10 +9,7 @@ e2e_init play_debug_text "$@"
 e2e_start_display
 e2e_start_sound_server
 
-e2e_start_game "$E2E_ROOT"
-e2e_wait_window 30
-sleep 2
-e2e_drag_ragdoll_to_goal
+e2e_start_game_at_goal "$E2E_ROOT"
 
 # level_shown PNG: the number on the debug text's level line, empty when no
 # such line is read. OCR may read the colon as a semicolon or a full stop,

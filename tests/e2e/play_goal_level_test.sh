@@ -11,11 +11,8 @@ e2e_start_display
 e2e_start_sound_server
 e2e_make_loud_voice_wav "$E2E_TMP/voice.wav" 20
 
-e2e_start_game "$E2E_ROOT"
-e2e_wait_window 30
-sleep 2
+e2e_start_game_at_goal "$E2E_ROOT"
 
-e2e_drag_ragdoll_to_goal
 sleep 0.5
 grep -E "$E2E_LEVEL_DONE_LINE" "$E2E_GAME_OUT" >"$E2E_TMP/level-done"
 [ "$(wc -l <"$E2E_TMP/level-done")" = 1 ] || e2e_fail "level done $(wc -l <"$E2E_TMP/level-done") times"
