@@ -595,7 +595,7 @@ e2e_hud_text() { e2e_ocr "$1" 0 35 130 160; }
 # the goal's centre, as the debug text's "leveldist" line reads while it is
 # shown; empty when three screenshots in a row give no such line. This is
 # the game's own word on where the head is, whatever else lies around it.
-# The line is read on its own, x 0..230 and y 122..147: below the lowest
+# The line is read on its own, x 0..175 and y 122..147: below the lowest
 # goal's rim (y 119), wide enough for the whole number. OCR may put spaces
 # into it; only a number with its decimal point counts, so that a cut or
 # garbled read does not.
@@ -603,7 +603,7 @@ e2e_head_distance() {
     local try distance=
     for try in 1 2 3; do
         e2e_screenshot "$E2E_TMP/hud.png"
-        distance=$(e2e_ocr "$E2E_TMP/hud.png" 0 122 230 25 | tr -d ' ' |
+        distance=$(e2e_ocr "$E2E_TMP/hud.png" 0 122 175 25 | tr -d ' ' |
             sed -nE 's/^leveldist[:;.,]?([0-9]+)\.[0-9].*$/\1/p' | head -n 1)
         [ -n "$distance" ] && break
         sleep 0.1
@@ -615,7 +615,7 @@ e2e_head_distance() {
 # a line, nearest first to where it comes to rest: it falls from near (10,
 # 511) onto the floor at the window's left edge. One point per 8-pixel cell
 # of solid pixels in the bottom-left box (x 0..140, y 560..722, above the
-# clock bar), the one nearest the cell's middle. Its echo, books, balls and
+# clock bar), the one nearest the centre of the cell's solid pixels. Its echo, books, balls and
 # triangles dropped by chance lie there too: a grab has to be checked.
 e2e_ragdoll_candidates() {
     e2e_solid_pixels "$1" 0 560 140 162 |
@@ -647,7 +647,12 @@ e2e_grab_ragdoll() {
     while [ $SECONDS -lt $deadline ]; do
         e2e_expect_running "while grabbing the ragdoll"
         rest=$(e2e_head_distance)
-        [ -n "$rest" ] || e2e_fail "no leveldist line read in the debug text"
+        if [ -z "$rest" ]; then
+            # An object falling past the line can hide it for a moment.
+            e2e_log "no leveldist line read in the debug text"
+            sleep 0.5
+            continue
+        fi
         e2e_screenshot "$E2E_TMP/ragdoll.png"
         e2e_ragdoll_candidates "$E2E_TMP/ragdoll.png" | head -n 12 >"$E2E_TMP/ragdoll-grab-points"
         while read -r grab_x grab_y && [ $SECONDS -lt $deadline ]; do
