@@ -414,6 +414,13 @@ e2e_key() {
     xdotool key --clearmodifiers --delay 80 "$@" || e2e_fail "xdotool could not press $*"
 }
 
+# Shows or hides the debug text with h. Unlike e2e_key it leaves a held
+# mouse button down: xdotool lets go of it to clear the modifiers.
+e2e_toggle_debug_text() {
+    e2e_focus
+    xdotool key h || e2e_fail "xdotool could not press h"
+}
+
 # e2e_screenshot FILE: the game window, cut from a dump of the whole screen.
 e2e_screenshot() {
     local out=$1
@@ -525,40 +532,6 @@ e2e_ocr() {
     convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace gray -resize 400% \
         -threshold 60% -negate "$E2E_TMP/ocr.png" || e2e_fail "convert could not prepare $1 for OCR"
     tesseract "$E2E_TMP/ocr.png" - --psm 6 2>/dev/null || e2e_fail "tesseract could not read $1"
-}
-
-# e2e_find_ragdoll: the ragdoll at rest at the bottom left, above the clock
-# bar and its text, in the best of a few screenshots ($E2E_TMP/ragdoll-N.png,
-# N = 1..4). Sets E2E_RAGDOLL_PIXELS to its number of solid pixels, copies
-# the best screenshot to $E2E_TMP/ragdoll.png and writes points to grab it
-# by, one "x y" a line, to $E2E_TMP/ragdoll-grab-points. The echo ragdoll is
-# drawn there too but cannot be grabbed, and a thin limb is easy to miss:
-# the points are the topmost solid pixel (the head, as it sits), the one
-# nearest the middle, the leftmost and the rightmost.
-e2e_find_ragdoll() {
-    local shot count
-    E2E_RAGDOLL_PIXELS=0
-    for shot in 1 2 3 4; do
-        e2e_screenshot "$E2E_TMP/ragdoll-$shot.png"
-        e2e_solid_pixels "$E2E_TMP/ragdoll-$shot.png" 0 560 90 162 >"$E2E_TMP/ragdoll-solid-$shot"
-        count=$(wc -l <"$E2E_TMP/ragdoll-solid-$shot")
-        if [ "$count" -gt "$E2E_RAGDOLL_PIXELS" ]; then
-            E2E_RAGDOLL_PIXELS=$count
-            cp "$E2E_TMP/ragdoll-solid-$shot" "$E2E_TMP/ragdoll-solid"
-            cp "$E2E_TMP/ragdoll-$shot.png" "$E2E_TMP/ragdoll.png"
-        fi
-        sleep 0.3
-    done
-    [ "$E2E_RAGDOLL_PIXELS" -ge 5 ] || e2e_fail "no ragdoll found at the bottom left"
-    awk '{ sx += $1; sy += $2; n++; x[n] = $1; y[n] = $2 }
-        END { mx = sx / n; my = sy / n; mid = top = left = right = 1
-              for (i = 1; i <= n; i++) {
-                  if ((x[i] - mx) ^ 2 + (y[i] - my) ^ 2 < (x[mid] - mx) ^ 2 + (y[mid] - my) ^ 2) mid = i
-                  if (y[i] < y[top]) top = i
-                  if (x[i] < x[left]) left = i
-                  if (x[i] > x[right]) right = i }
-              print x[top], y[top]; print x[mid], y[mid]; print x[left], y[left]; print x[right], y[right] }' \
-        "$E2E_TMP/ragdoll-solid" >"$E2E_TMP/ragdoll-grab-points"
 }
 
 # e2e_drag FROM_X FROM_Y TO_X TO_Y STEPS: presses the left button at FROM
@@ -684,21 +657,46 @@ e2e_grab_ragdoll() {
 # The line the game prints when the ragdoll's head reaches the goal.
 readonly E2E_LEVEL_DONE_LINE='^leveldone = true; distance '
 
-# e2e_drag_ragdoll_to_goal: drags the ragdoll up into the goal, near the
-# top centre, and holds it there until the game prints that the level is
-# done; returns 1 if that fails twice or no grab holds the ragdoll. The
-# debug text is shown meanwhile, to check each grab, and hidden again after.
-e2e_drag_ragdoll_to_goal() {
+# e2e_start_game_holding_ragdoll WORKDIR: starts the game from WORKDIR, lets
+# the ragdoll fall to the floor, shows the debug text and grabs the ragdoll
+# (e2e_grab_ragdoll): it is left held at (E2E_LIFT_X, E2E_LIFT_Y), the
+# button down and the debug text shown. The ragdoll can come to rest beyond
+# the window's edge, its echo alone in view, or under a shelf dropped by
+# chance, out of the mouse's reach: then that game is ended with Escape and
+# a new one started, three games at most.
+e2e_start_game_holding_ragdoll() {
+    local game
+    for game in 1 2 3; do
+        if [ "$game" -gt 1 ]; then
+            e2e_key Escape
+            e2e_wait_exit 10
+            [ "$E2E_GAME_STATUS" = 0 ] || e2e_fail "Escape ended the game with status $E2E_GAME_STATUS"
+        fi
+        e2e_start_game "$1"
+        e2e_wait_window 30
+        sleep 2
+        e2e_toggle_debug_text
+        e2e_grab_ragdoll 20 && return 0
+        e2e_log "game $game: the ragdoll is out of reach"
+    done
+    e2e_fail "the ragdoll was out of reach in three games"
+}
+
+# e2e_start_game_at_goal WORKDIR: starts the game from WORKDIR and drags the
+# ragdoll (e2e_start_game_holding_ragdoll) up into the goal on the title
+# screen, near the top centre, until the game prints that the level is
+# done; a drag that falls short is tried once more. Then lets go and hides
+# the debug text again.
+e2e_start_game_at_goal() {
     local drag
-    e2e_key h
+    e2e_start_game_holding_ragdoll "$1"
     for drag in 1 2; do
-        e2e_grab_ragdoll 20 || break
         # Every goal centre lies within x 202..270 and y 10..50.
         e2e_move_mouse "$E2E_LIFT_X" "$E2E_LIFT_Y" 236 30 15
         if e2e_wait_output "$E2E_LEVEL_DONE_LINE" 1 8; then
             e2e_screenshot "$E2E_ARTIFACTS/$E2E_NAME-at-goal.png"
             e2e_release
-            e2e_key h
+            e2e_toggle_debug_text
             e2e_log "the ragdoll reached the goal"
             return 0
         fi
@@ -706,30 +704,9 @@ e2e_drag_ragdoll_to_goal() {
         e2e_release
         e2e_log "drag $drag: the ragdoll held at the goal gave no level done"
         sleep 1
+        [ "$drag" = 2 ] || e2e_grab_ragdoll 20 || break
     done
-    e2e_key h
-    return 1
-}
-
-# e2e_start_game_at_goal WORKDIR: starts the game from WORKDIR, lets the
-# ragdoll fall to the floor and drags it into the goal on the title screen
-# (e2e_drag_ragdoll_to_goal). The ragdoll can come to rest beyond the
-# window's edge or under a shelf dropped by chance, out of the mouse's reach:
-# then that game is ended with Escape and a new one started, three games at
-# most. The game that reached the goal runs on.
-e2e_start_game_at_goal() {
-    local game
-    for game in 1 2 3; do
-        e2e_start_game "$1"
-        e2e_wait_window 30
-        sleep 2
-        e2e_drag_ragdoll_to_goal && return 0
-        e2e_key Escape
-        e2e_wait_exit 10
-        [ "$E2E_GAME_STATUS" = 0 ] || e2e_fail "Escape ended the game with status $E2E_GAME_STATUS"
-        e2e_log "game $game: no drag of the ragdoll reached the goal"
-    done
-    e2e_fail "no drag of the ragdoll to the goal finished the level in three games"
+    e2e_fail "no drag of the ragdoll to the goal finished the level"
 }
 
 # e2e_expect_clean_exit HOW: the game ends within 10 s with status 0, its

@@ -28,10 +28,11 @@ in_silence=$(e2e_output_count "$SHELF_LINE")
 e2e_log "$in_silence shelves in the first 15 s, in silence"
 [ "$in_silence" -le 4 ] || e2e_fail "$in_silence shelves fell in silence: the voice is not what drops them"
 
-# The pile: solid pixels between the goal and the clock bar.
-pile_pixels() { e2e_solid_pixels "$1" 0 125 "$E2E_WIDTH" 590 | wc -l; }
+# The pile: solid pixels between the goal and the clock bar, one "x y" a
+# line, sorted.
+pile_pixels() { e2e_solid_pixels "$1" 0 125 "$E2E_WIDTH" 590 | sort; }
 e2e_screenshot "$E2E_TMP/before.png"
-before=$(pile_pixels "$E2E_TMP/before.png")
+pile_pixels "$E2E_TMP/before.png" >"$E2E_TMP/before-pixels"
 
 # The voice forces a shelf on every 180th frame while it lasts: three more
 # lines come within about 9 s at 60 frames a second.
@@ -42,12 +43,18 @@ e2e_stop_microphone_players
 # The loud voice slows the physics down; in silence again the pile falls.
 sleep 3
 e2e_screenshot "$E2E_ARTIFACTS/voice-pile.png"
-after=$(pile_pixels "$E2E_ARTIFACTS/voice-pile.png")
+pile_pixels "$E2E_ARTIFACTS/voice-pile.png" >"$E2E_TMP/after-pixels"
 cp "$E2E_TMP/before.png" "$E2E_ARTIFACTS/voice-pile-before.png"
-e2e_log "pile: $before solid pixels before the voice, $after after"
+before=$(wc -l <"$E2E_TMP/before-pixels")
+after=$(wc -l <"$E2E_TMP/after-pixels")
+# Counted are the pixels that the voice's shelves cover anew: a pile that
+# chance shelves left in silence goes on settling and may lose pixels over
+# the window's edges, so the totals alone can shrink.
+covered=$(comm -13 "$E2E_TMP/before-pixels" "$E2E_TMP/after-pixels" | wc -l)
+e2e_log "pile: $before solid pixels before the voice, $after after, $covered of them newly covered"
 # The books of a shelf together cover at least 55 by 38 pixels, and more than
 # a third of that stays when a pixel is cut from every edge of each book.
-[ "$after" -ge $((before + 3000)) ] || e2e_fail "no pile after the voice ($before solid pixels before, $after after)"
+[ "$covered" -ge 3000 ] || e2e_fail "no pile after the voice ($before solid pixels before, $after after, $covered newly covered)"
 
 # Every line about a shelf has the exact form, and N is a product of two
 # whole numbers from 2 to 9.
