@@ -585,20 +585,56 @@ e2e_head_distance() {
 }
 
 # e2e_ragdoll_candidates PNG: points to press to grab the ragdoll, one "x y"
-# a line, nearest first to where it comes to rest: it falls from near (10,
-# 511) onto the floor at the window's left edge. One point per 8-pixel cell
-# of solid pixels in the bottom-left box (x 0..140, y 560..722, above the
-# clock bar), the one nearest the centre of the cell's solid pixels. Its echo, books, balls and
-# triangles dropped by chance lie there too: a grab has to be checked.
+# a line, best first. It falls from near (10, 511) onto the floor at the
+# window's left edge, in the bottom-left box searched (x 0..140, y 560..722,
+# above the clock bar). First come the middles of head-sized discs: solid
+# pixels with a solid disc of radius 3 around them, in clusters of 25 at
+# most: a head of radius 6 pixels or its echo's (limbs are too thin, books and balls
+# too large, its body triangle is an outline). Then one point per 8-pixel
+# cell of solid pixels, the one nearest the centre of the cell's solid
+# pixels. Within each group the nearest to (10, 700) come first. Its echo,
+# books, balls and triangles dropped by chance lie there too: a grab has to
+# be checked.
 e2e_ragdoll_candidates() {
     e2e_solid_pixels "$1" 0 560 140 162 |
-        awk '{ c = int($1 / 8) " " int($2 / 8); n[c]++; x[c, n[c]] = $1; y[c, n[c]] = $2
-               sx[c] += $1; sy[c] += $2 }
-            END { for (c in n) { mx = sx[c] / n[c]; my = sy[c] / n[c]; b = 1
-                      for (i = 2; i <= n[c]; i++)
-                          if ((x[c, i] - mx) ^ 2 + (y[c, i] - my) ^ 2 < (x[c, b] - mx) ^ 2 + (y[c, b] - my) ^ 2) b = i
-                      print (x[c, b] - 10) ^ 2 + (y[c, b] - 700) ^ 2, x[c, b], y[c, b] } }' |
-        sort -n | cut -d' ' -f2-
+        awk '{ solid[$1, $2] = 1; px[NR] = $1; py[NR] = $2 }
+            function near(x, y) { return (x - 10) ^ 2 + (y - 700) ^ 2 }
+            END {
+                for (i = 1; i <= NR; i++) {
+                    x = px[i]; y = py[i]; core = 1
+                    for (dx = -3; dx <= 3 && core; dx++)
+                        for (dy = -3; dy <= 3; dy++)
+                            if (dx * dx + dy * dy <= 9 && !((x + dx, y + dy) in solid)) { core = 0; break }
+                    if (core) { cores++; kx[cores] = x; ky[cores] = y; iscore[x, y] = cores }
+                    c = int(x / 8) " " int(y / 8); n[c]++; cx[c, n[c]] = x; cy[c, n[c]] = y
+                    sx[c] += x; sy[c] += y
+                }
+                # Clusters of touching core pixels, by flood fill.
+                for (k = 1; k <= cores; k++) {
+                    if (k in seen) continue
+                    top = 1; stack[1] = k; seen[k] = 1; size = 0; sumx = 0; sumy = 0
+                    while (top > 0) {
+                        j = stack[top--]; size++; sumx += kx[j]; sumy += ky[j]
+                        for (dx = -1; dx <= 1; dx++)
+                            for (dy = -1; dy <= 1; dy++)
+                                if ((kx[j] + dx, ky[j] + dy) in iscore) {
+                                    m = iscore[kx[j] + dx, ky[j] + dy]
+                                    if (!(m in seen)) { seen[m] = 1; stack[++top] = m }
+                                }
+                    }
+                    if (size <= 25) {
+                        x = int(sumx / size + 0.5); y = int(sumy / size + 0.5)
+                        print 0, near(x, y), x, y
+                    }
+                }
+                for (c in n) {
+                    mx = sx[c] / n[c]; my = sy[c] / n[c]; b = 1
+                    for (i = 2; i <= n[c]; i++)
+                        if ((cx[c, i] - mx) ^ 2 + (cy[c, i] - my) ^ 2 < (cx[c, b] - mx) ^ 2 + (cy[c, b] - my) ^ 2) b = i
+                    print 1, near(cx[c, b], cy[c, b]), cx[c, b], cy[c, b]
+                }
+            }' |
+        sort -k1,1n -k2,2n | cut -d' ' -f3-
 }
 
 # Where a grab lifts what it holds: left of where dropped objects fall, below
@@ -607,16 +643,21 @@ e2e_ragdoll_candidates() {
 readonly E2E_LIFT_X=60
 readonly E2E_LIFT_Y=400
 
+# e2e_head_lifted REST NOW: whether a head REST pixels from the goal's
+# centre on the floor, now NOW pixels, has been lifted to the lift point:
+# 100 pixels nearer at least, and 300 to 560 pixels from the goal.
+e2e_head_lifted() { [ "$2" -le $(($1 - 100)) ] && [ "$2" -ge 300 ] && [ "$2" -le 560 ]; }
+
 # e2e_grab_ragdoll SECONDS: with the debug text shown, grabs the ragdoll and
 # lifts it to (E2E_LIFT_X, E2E_LIFT_Y), the button kept down. A grab holds
-# the ragdoll when the head's distance to the goal drops by at least 100
-# pixels to 300..560 as the mouse lifts; anything else that a press
+# the ragdoll when the head's distance to the goal drops as the mouse lifts
+# (e2e_head_lifted) and stays so through a shake of the mouse; anything else that a press
 # picks up (a book, a ball, a triangle; its echo cannot be grabbed) is
 # carried off to the right, away from the ragdoll, and let go. Tries the
 # candidate points of fresh screenshots for up to SECONDS; returns 1 if no
 # grab held the ragdoll.
 e2e_grab_ragdoll() {
-    local deadline=$((SECONDS + $1)) rest grab_x grab_y check held tries=0
+    local deadline=$((SECONDS + $1)) rest grab_x grab_y check held shaken tries=0
     while [ $SECONDS -lt $deadline ]; do
         e2e_expect_running "while grabbing the ragdoll"
         rest=$(e2e_head_distance)
@@ -637,9 +678,19 @@ e2e_grab_ragdoll() {
                 sleep 0.2
                 held=$(e2e_head_distance)
                 [ -n "$held" ] || continue
-                if [ "$held" -le $((rest - 100)) ] && [ "$held" -ge 300 ] && [ "$held" -le 560 ]; then
-                    e2e_log "grab $tries at ($grab_x, $grab_y) holds the ragdoll: head $rest, then $held pixels from the goal"
-                    return 0
+                if e2e_head_lifted "$rest" "$held"; then
+                    # A ragdoll lying on a grabbed object rises with it but
+                    # slides off when shaken; a held one stays up.
+                    e2e_move_mouse "$E2E_LIFT_X" "$E2E_LIFT_Y" $((E2E_LIFT_X + 40)) "$E2E_LIFT_Y" 3
+                    e2e_move_mouse $((E2E_LIFT_X + 40)) "$E2E_LIFT_Y" "$E2E_LIFT_X" "$E2E_LIFT_Y" 3
+                    sleep 0.5
+                    shaken=$(e2e_head_distance)
+                    if [ -n "$shaken" ] && e2e_head_lifted "$rest" "$shaken"; then
+                        e2e_log "grab $tries at ($grab_x, $grab_y) holds the ragdoll: head $rest, then $held and $shaken after a shake, pixels from the goal"
+                        return 0
+                    fi
+                    held="$held, then ${shaken:-unread} after a shake"
+                    break
                 fi
                 [ "$held" -le $((rest - 30)) ] || break
             done
