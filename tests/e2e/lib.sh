@@ -568,7 +568,8 @@ e2e_hud_text() { e2e_ocr "$1" 0 35 130 160; }
 # the goal's centre, as the debug text's "leveldist" line reads while it is
 # shown; empty when three screenshots in a row give no such line. This is
 # the game's own word on where the head is, whatever else lies around it.
-# The line is read on its own, x 0..175 and y 122..147: below the lowest
+# The last screenshot read stays in $E2E_TMP/hud.png. The line is read on
+# its own, x 0..175 and y 122..147: below the lowest
 # goal's rim (y 119), wide enough for the whole number. OCR may put spaces
 # into it; only a number with its decimal point counts, so that a cut or
 # garbled read does not.
@@ -589,12 +590,12 @@ e2e_head_distance() {
 # window's left edge, in the bottom-left box searched (x 0..140, y 560..722,
 # above the clock bar). First come the middles of head-sized discs: solid
 # pixels with a solid disc of radius 3 around them, in clusters of 25 at
-# most: a head of radius 6 pixels or its echo's (limbs are too thin, books and balls
-# too large, its body triangle is an outline). Then one point per 8-pixel
-# cell of solid pixels, the one nearest the centre of the cell's solid
-# pixels. Within each group the nearest to (10, 700) come first. Its echo,
-# books, balls and triangles dropped by chance lie there too: a grab has to
-# be checked.
+# most: a head of radius 6 pixels or its echo's (limbs are too thin, books
+# and balls too large, its body triangle is an outline). Then one point per
+# 8-pixel cell of solid pixels, the one nearest the centre of the cell's
+# solid pixels. Within each group the nearest to (10, 700) come first. Its
+# echo, books, balls and triangles dropped by chance lie there too: a grab
+# has to be checked.
 e2e_ragdoll_candidates() {
     e2e_solid_pixels "$1" 0 560 140 162 |
         awk '{ solid[$1, $2] = 1; px[NR] = $1; py[NR] = $2 }
@@ -651,9 +652,9 @@ e2e_head_lifted() { [ "$2" -le $(($1 - 100)) ] && [ "$2" -ge 300 ] && [ "$2" -le
 # e2e_grab_ragdoll SECONDS: with the debug text shown, grabs the ragdoll and
 # lifts it to (E2E_LIFT_X, E2E_LIFT_Y), the button kept down. A grab holds
 # the ragdoll when the head's distance to the goal drops as the mouse lifts
-# (e2e_head_lifted) and stays so through a shake of the mouse; anything else that a press
-# picks up (a book, a ball, a triangle; its echo cannot be grabbed) is
-# carried off to the right, away from the ragdoll, and let go. Tries the
+# (e2e_head_lifted) and stays so through a shake of the mouse; anything else
+# that a press picks up (a book, a ball, a triangle; its echo cannot be
+# grabbed) is carried off to the right, away from the ragdoll, and let go. Tries the
 # candidate points of fresh screenshots for up to SECONDS; returns 1 if no
 # grab held the ragdoll.
 e2e_grab_ragdoll() {
@@ -667,7 +668,7 @@ e2e_grab_ragdoll() {
             sleep 0.5
             continue
         fi
-        e2e_screenshot "$E2E_TMP/ragdoll.png"
+        cp "$E2E_TMP/hud.png" "$E2E_TMP/ragdoll.png"
         e2e_ragdoll_candidates "$E2E_TMP/ragdoll.png" | head -n 12 >"$E2E_TMP/ragdoll-grab-points"
         while read -r grab_x grab_y && [ $SECONDS -lt $deadline ]; do
             tries=$((tries + 1))

@@ -27,8 +27,13 @@ TEST_F(Swing, LoudnessSpeedsTheStepInverselyToLeveleasy) {
 }
 
 /// The step as the game must make it: every operand widened, in this order.
-double stepInDouble(float leveleasy, float vol, float base, float dir) {
-    return (static_cast<double>(0.1f) / leveleasy * vol + base) * dir;
+float stepInDouble(float leveleasy, float vol, float base, float dir) {
+    return static_cast<float>((static_cast<double>(0.1f) / leveleasy * vol + base) * dir);
+}
+
+/// The faulty step, whose quotient 0.1f / leveleasy is taken in float.
+float stepWithFloatQuotient(float leveleasy, float vol, float base, float dir) {
+    return static_cast<float>((static_cast<double>(0.1f / leveleasy) * vol + base) * dir);
 }
 
 TEST_F(Swing, VoicedStepIsTheDoubleExpressionToTheBit) {
@@ -39,11 +44,9 @@ TEST_F(Swing, VoicedStepIsTheDoubleExpressionToTheBit) {
     // float step.
     for (Case c : {Case{0.99f, 0.7f, 1}, Case{0.99f, 0.7f, -1}, Case{0.01f, 0.3f, 1},
                    Case{0.01f, 0.5f, -1}, Case{0.01f, 0.7f, 1}}) {
-        const float expected =
-            static_cast<float>(stepInDouble(c.leveleasy, c.vol, app.swingBaseSpeed, c.dir));
-        const float floatQuotient = static_cast<float>(
-            (static_cast<double>(0.1f / c.leveleasy) * c.vol + app.swingBaseSpeed) * c.dir);
-        ASSERT_NE(floatQuotient, expected) << c.leveleasy << " " << c.vol;
+        const float expected = stepInDouble(c.leveleasy, c.vol, app.swingBaseSpeed, c.dir);
+        ASSERT_NE(stepWithFloatQuotient(c.leveleasy, c.vol, app.swingBaseSpeed, c.dir), expected)
+            << c.leveleasy << " " << c.vol;
         app.leveleasy = c.leveleasy;
         app.smoothedVol = c.vol;
         app.swingDir = c.dir;
@@ -58,10 +61,8 @@ TEST_F(Swing, VoicedStepIsTheDoubleExpressionAtEveryLevel) {
     for (int level = 0; level <= 99; ++level) {
         for (int v = 1; v <= 20; ++v) {
             const float vol = v * 0.05f;
-            const float expected =
-                static_cast<float>(stepInDouble(app.leveleasy, vol, app.swingBaseSpeed, 1));
-            differs += static_cast<float>(static_cast<double>(0.1f / app.leveleasy) * vol +
-                                          app.swingBaseSpeed) != expected;
+            const float expected = stepInDouble(app.leveleasy, vol, app.swingBaseSpeed, 1);
+            differs += stepWithFloatQuotient(app.leveleasy, vol, app.swingBaseSpeed, 1) != expected;
             app.smoothedVol = vol;
             app.swingDir = 1;
             app.swingPhase = 0;
