@@ -29,6 +29,10 @@ void CaptureRecovery::cycleFailed() {
     }
 }
 
+void CaptureRecovery::deviceGone() {
+    failed.store(true, std::memory_order_release);
+}
+
 bool CaptureRecovery::streamFailed() const {
     return failed.load(std::memory_order_acquire);
 }

@@ -2,8 +2,8 @@
 // What to do about a capture stream whose reads keep failing, e.g. because
 // the sound server went away: when the stream counts as lost, how many
 // silent buffers stand in for the ones that no longer come, and when to try
-// opening it again. The cycle reports come from the audio thread; everything
-// else runs on the main thread.
+// opening it again. The cycle and device reports come from the audio thread;
+// everything else runs on the main thread.
 
 #include <atomic>
 #include <chrono>
@@ -33,6 +33,9 @@ public:
     bool cycleStarted();
     /// The device read (or write) of this cycle failed.
     void cycleFailed();
+    /// The device or its server is gone for good: the stream fails now,
+    /// without waiting for failed cycles.
+    void deviceGone();
 
     // ---- main thread ----
 

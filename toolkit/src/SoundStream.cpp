@@ -13,152 +13,60 @@
 #include <thread>
 #include <vector>
 
-#include <rtaudio/RtAudio.h>
-
+#include "AudioDevice.h"
 #include "CaptureRecovery.h"
+#include "PulseCapture.h"
+#include "RtAudioDevice.h"
 #include "SoundStreamPoll.h"
 #include "ofBaseApp.h"
 #include "ofLog.h"
 
+using of::internal::AudioClient;
+using of::internal::AudioDevice;
 using of::internal::CaptureRecovery;
+using of::internal::PulseConnection;
+using of::internal::RtAudioApi;
+using of::internal::StreamSettings;
 
 namespace {
 
-// PulseAudio first, then plain ALSA. Never JACK: asking it for devices may try
-// to start a server.
-std::vector<RtAudio::Api> candidateApis() {
-    std::vector<RtAudio::Api> compiled;
-    RtAudio::getCompiledApi(compiled);
-    std::vector<RtAudio::Api> apis;
-    for (RtAudio::Api api : {RtAudio::LINUX_PULSE, RtAudio::LINUX_ALSA}) {
-        if (std::find(compiled.begin(), compiled.end(), api) != compiled.end()) {
-            apis.push_back(api);
-        }
+enum class Backend { PulseCapture, RtAudioPulse, RtAudioAlsa };
+
+// A microphone records from the sound server's own default source when a
+// server answers, else from plain ALSA. RtAudio's PulseAudio api matches
+// devices by description, which can take the speakers' monitor for the
+// microphone, so it serves only streams with outputs. Never JACK: asking it
+// for devices may try to start a server.
+std::vector<Backend> candidateBackends(const StreamSettings& settings) {
+    std::vector<Backend> backends;
+    if (settings.outChannels == 0) {
+        backends.push_back(Backend::PulseCapture);
+    } else if (of::internal::rtAudioHasApi(RtAudioApi::Pulse)) {
+        backends.push_back(Backend::RtAudioPulse);
     }
-    return apis;
+    if (of::internal::rtAudioHasApi(RtAudioApi::Alsa)) {
+        backends.push_back(Backend::RtAudioAlsa);
+    }
+    return backends;
 }
 
-std::string apiName(RtAudio::Api api) {
-    return RtAudio::getApiDisplayName(api);
+std::string backendName(Backend backend) {
+    return backend == Backend::RtAudioAlsa ? of::internal::rtAudioApiName(RtAudioApi::Alsa)
+                                           : std::string("Pulse");
 }
 
-// The recovery of the stream whose callback runs on this thread. RtAudio's
-// error callback carries no user data; errors reported on an audio thread are
-// failed device reads of its stream, far too many to log.
-thread_local CaptureRecovery* recoveryOnThisThread = nullptr;
-
-// Set while the toolkit closes a failed stream or tries to open one again:
-// errors there are expected and stay out of the log.
-thread_local bool quietErrors = false;
-
-class QuietErrors {
-public:
-    QuietErrors() : before(quietErrors) { quietErrors = true; }
-    ~QuietErrors() { quietErrors = before; }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-
-private:
-    bool before;
-};
-
-// Errors once the stream is open arrive here instead of as exceptions.
-void onStreamError(RtAudioError::Type type, const std::string& text) {
-    if (recoveryOnThisThread) {
-        recoveryOnThisThread->cycleFailed();
-        return;
+// Opens a stream that is not started yet. Throws on failure.
+std::unique_ptr<AudioDevice> openDevice(Backend backend, const StreamSettings& settings,
+                                        AudioClient& client, bool quiet) {
+    switch (backend) {
+    case Backend::PulseCapture:
+        return of::internal::openPulseCapture(settings, client, PulseConnection::answerDeadline());
+    case Backend::RtAudioPulse:
+        return of::internal::openRtAudioDevice(RtAudioApi::Pulse, settings, client, quiet);
+    case Backend::RtAudioAlsa:
+        break;
     }
-    if (quietErrors) {
-        return;
-    }
-    const bool warning = type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING;
-    ofLog(warning ? OF_LOG_WARNING : OF_LOG_ERROR) << "ofSoundStream: " << text;
-}
-
-void logUnlessQuiet(const std::string& text) {
-    if (!quietErrors) {
-        ofLog(OF_LOG_ERROR) << "ofSoundStream: " << text;
-    }
-}
-
-// In RtAudio 5 stopping or closing a stream that is not running or open
-// throws, so check first.
-void stopAndClose(RtAudio& audio) {
-    try {
-        if (audio.isStreamRunning()) {
-            audio.stopStream();
-        }
-    } catch (const std::exception& e) {
-        logUnlessQuiet(std::string("could not stop the stream: ") + e.what());
-    }
-    try {
-        if (audio.isStreamOpen()) {
-            audio.closeStream();
-        }
-    } catch (const std::exception& e) {
-        logUnlessQuiet(std::string("could not close the stream: ") + e.what());
-    }
-}
-
-struct StreamSettings {
-    int inChannels = 0;
-    int outChannels = 0;
-    int sampleRate = 0;
-    int bufferFrames = 0;
-    int nBuffers = 0;
-};
-
-// A stream opened but not yet started: no callback has come.
-struct OpenedStream {
-    std::unique_ptr<RtAudio> audio;
-    int deviceId = 0;
-    int bufferFrames = 0; // what the device granted
-};
-
-// Opens a stream on the default devices of api whose callback gets userData.
-// Throws on failure.
-OpenedStream openStream(RtAudio::Api api, const StreamSettings& settings, RtAudioCallback callback,
-                        void* userData) {
-    OpenedStream opened;
-    opened.audio = std::make_unique<RtAudio>(api);
-    RtAudio& audio = *opened.audio;
-    audio.showWarnings(false);
-    if (audio.getDeviceCount() == 0) {
-        throw std::runtime_error("no audio devices");
-    }
-    RtAudio::StreamParameters inParams;
-    inParams.deviceId = audio.getDefaultInputDevice();
-    inParams.nChannels = static_cast<unsigned int>(settings.inChannels);
-    RtAudio::StreamParameters outParams;
-    outParams.deviceId = audio.getDefaultOutputDevice();
-    outParams.nChannels = static_cast<unsigned int>(settings.outChannels);
-    RtAudio::StreamOptions options;
-    options.numberOfBuffers = static_cast<unsigned int>(settings.nBuffers);
-    unsigned int frames = static_cast<unsigned int>(settings.bufferFrames);
-    audio.openStream(settings.outChannels > 0 ? &outParams : nullptr,
-                     settings.inChannels > 0 ? &inParams : nullptr, RTAUDIO_FLOAT32,
-                     static_cast<unsigned int>(settings.sampleRate), &frames, callback, userData,
-                     &options, &onStreamError);
-    opened.deviceId =
-        static_cast<int>(settings.inChannels > 0 ? inParams.deviceId : outParams.deviceId);
-    opened.bufferFrames = static_cast<int>(frames);
-    return opened;
-}
-
-// Starts an opened stream; false (and the stream closed) when it did not.
-bool startStream(RtAudio& audio) {
-    try {
-        audio.startStream();
-    } catch (const std::exception& e) {
-        logUnlessQuiet(std::string("could not start the stream: ") + e.what());
-    }
-    // With an error callback set, a failed start reports there instead of
-    // throwing.
-    if (!audio.isStreamRunning()) {
-        stopAndClose(audio);
-        return false;
-    }
-    return true;
+    return of::internal::openRtAudioDevice(RtAudioApi::Alsa, settings, client, quiet);
 }
 
 // A quiet try to open a lost stream again. It runs on a thread of its own so
@@ -170,26 +78,25 @@ struct ReopenAttempt {
     std::condition_variable finishedChanged;
     bool finished = false;
     bool abandoned = false;
-    OpenedStream result; // empty when every api failed
+    std::unique_ptr<AudioDevice> result; // null when the try failed
 };
 
-// Only the api the lost stream ran on: a PulseAudio stream waits for a
+// Only the backend the lost stream ran on: a PulseAudio stream waits for a
 // PulseAudio server, and ALSA prints to standard error at every failed try.
-void runReopenAttempt(const std::shared_ptr<ReopenAttempt>& attempt, RtAudio::Api api,
-                      StreamSettings settings, RtAudioCallback callback, void* userData) {
-    QuietErrors quiet;
-    OpenedStream opened;
+void runReopenAttempt(const std::shared_ptr<ReopenAttempt>& attempt, Backend backend,
+                      StreamSettings settings, AudioClient* client) {
+    std::unique_ptr<AudioDevice> opened;
     try {
-        opened = openStream(api, settings, callback, userData);
+        opened = openDevice(backend, settings, *client, true);
     } catch (const std::exception&) {
-        opened = OpenedStream{};
+        opened.reset();
     }
     std::unique_lock<std::mutex> lock(attempt->mutex);
     if (attempt->abandoned) {
         lock.unlock();
-        // Never started, so its callback (and userData) was never touched.
-        if (opened.audio) {
-            stopAndClose(*opened.audio);
+        // Never started, so no callback ever reached the client.
+        if (opened) {
+            opened->close(true);
         }
         return;
     }
@@ -214,105 +121,65 @@ std::vector<PolledStream*>& polledStreams() {
     return *streams;
 }
 
-void printDevices(RtAudio& audio, unsigned int count) {
-    std::cout << "Audio devices (" << apiName(audio.getCurrentApi()) << "):\n";
-    for (unsigned int i = 0; i < count; ++i) {
-        const RtAudio::DeviceInfo info = audio.getDeviceInfo(i);
-        std::cout << "  [" << i << "] " << info.name << " (in " << info.inputChannels << ", out "
-                  << info.outputChannels << ")";
-        if (info.isDefaultInput) {
-            std::cout << " [default input]";
-        }
-        if (info.isDefaultOutput) {
-            std::cout << " [default output]";
-        }
-        std::cout << "\n";
-    }
-    std::cout.flush();
-}
-
 } // namespace
 
-struct ofSoundStream::Impl : PolledStream {
-    std::unique_ptr<RtAudio> audio; // set only while a stream is open
+struct ofSoundStream::Impl : PolledStream, AudioClient {
+    std::unique_ptr<AudioDevice> device; // set only while a stream is open
     ofBaseSoundInput* input = nullptr;
     ofBaseSoundOutput* output = nullptr;
     StreamSettings settings;
-    RtAudio::Api api = RtAudio::UNSPECIFIED; // of the stream opened last
+    Backend backend = Backend::PulseCapture; // of the stream opened last
     int deviceId = 0;
     // Audio thread while a stream runs, main thread while it is lost.
     unsigned long long tickCount = 0;
-    CaptureRecovery recovery;
+    CaptureRecovery captureRecovery;
     std::shared_ptr<ReopenAttempt> reopening; // a try in progress
     std::vector<float> silence;
 
+    void processBuffers(float* inputBuffer, float* outputBuffer, int frames) override;
+    CaptureRecovery& recovery() override { return captureRecovery; }
     void poll(CaptureRecovery::Clock::time_point now) override;
     void closeFailedStream(CaptureRecovery::Clock::time_point now);
     void feedSilence(int buffers);
     void startReopen();
     void finishReopen();
-    void adopt(OpenedStream opened);
+    void adopt(std::unique_ptr<AudioDevice> opened);
     void abandonReopen();
-    static int callback(void* outputBuffer, void* inputBuffer, unsigned int nFrames,
-                        double streamTime, RtAudioStreamStatus status, void* userData);
 };
 
-int ofSoundStream::Impl::callback(void* outputBuffer, void* inputBuffer, unsigned int nFrames,
-                                  double /*streamTime*/, RtAudioStreamStatus /*status*/,
-                                  void* userData) {
-    Impl& self = *static_cast<Impl*>(userData);
-    recoveryOnThisThread = &self.recovery;
-    const bool fresh = self.recovery.cycleStarted();
-    if (outputBuffer) {
-        // Silence unless the listener writes something.
-        std::memset(outputBuffer, 0,
-                    sizeof(float) * nFrames * static_cast<unsigned>(self.settings.outChannels));
+void ofSoundStream::Impl::processBuffers(float* inputBuffer, float* outputBuffer, int frames) {
+    const unsigned long long tick = tickCount++;
+    if (inputBuffer && input) {
+        input->audioIn(inputBuffer, frames, settings.inChannels, deviceId, tick);
     }
-    if (self.recovery.streamFailed()) {
-        // The main thread stops the stream at its next frame; until then
-        // a dead device must not spin this thread.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return 0;
+    if (outputBuffer && output) {
+        output->audioOut(outputBuffer, frames, settings.outChannels, deviceId, tick);
     }
-    const unsigned long long tick = self.tickCount++;
-    const int frames = static_cast<int>(nFrames);
-    if (inputBuffer && self.input && fresh) {
-        self.input->audioIn(static_cast<float*>(inputBuffer), frames, self.settings.inChannels,
-                            self.deviceId, tick);
-    }
-    if (outputBuffer && self.output) {
-        self.output->audioOut(static_cast<float*>(outputBuffer), frames, self.settings.outChannels,
-                              self.deviceId, tick);
-    }
-    return 0;
 }
 
 void ofSoundStream::Impl::poll(CaptureRecovery::Clock::time_point now) {
-    if (audio && recovery.streamFailed()) {
+    if (device && captureRecovery.streamFailed()) {
         closeFailedStream(now);
     }
-    if (!recovery.isLost()) {
+    if (!captureRecovery.isLost()) {
         return;
     }
     if (reopening) {
         finishReopen();
-        if (!recovery.isLost()) {
+        if (!captureRecovery.isLost()) {
             return;
         }
     }
-    feedSilence(recovery.takeSilentBuffers(now));
-    if (!reopening && recovery.takeRetry(now)) {
+    feedSilence(captureRecovery.takeSilentBuffers(now));
+    if (!reopening && captureRecovery.takeRetry(now)) {
         startReopen();
     }
 }
 
 void ofSoundStream::Impl::closeFailedStream(CaptureRecovery::Clock::time_point now) {
-    {
-        QuietErrors quiet;
-        stopAndClose(*audio);
-    }
-    audio.reset();
-    recovery.streamClosed(now);
+    device->close(true);
+    device.reset();
+    captureRecovery.streamClosed(now);
     ofLog(OF_LOG_WARNING) << "ofSoundStream: lost the " << (input ? "microphone" : "audio device")
                           << "; silent until it can be opened again";
 }
@@ -335,7 +202,8 @@ void ofSoundStream::Impl::feedSilence(int buffers) {
 void ofSoundStream::Impl::startReopen() {
     auto attempt = std::make_shared<ReopenAttempt>();
     try {
-        std::thread(runReopenAttempt, attempt, api, settings, &Impl::callback, this).detach();
+        std::thread(runReopenAttempt, attempt, backend, settings, static_cast<AudioClient*>(this))
+            .detach();
     } catch (const std::system_error&) {
         return; // no thread now; the next retry tries again
     }
@@ -343,7 +211,7 @@ void ofSoundStream::Impl::startReopen() {
 }
 
 void ofSoundStream::Impl::finishReopen() {
-    OpenedStream opened;
+    std::unique_ptr<AudioDevice> opened;
     {
         std::lock_guard<std::mutex> lock(reopening->mutex);
         if (!reopening->finished) {
@@ -352,22 +220,19 @@ void ofSoundStream::Impl::finishReopen() {
         opened = std::move(reopening->result);
     }
     reopening.reset();
-    if (opened.audio) {
+    if (opened) {
         adopt(std::move(opened));
     }
 }
 
-void ofSoundStream::Impl::adopt(OpenedStream opened) {
+void ofSoundStream::Impl::adopt(std::unique_ptr<AudioDevice> opened) {
     // The audio thread reads it from its first callback on.
-    deviceId = opened.deviceId;
-    {
-        QuietErrors quiet;
-        if (!startStream(*opened.audio)) {
-            return; // still lost; the next retry tries again
-        }
+    deviceId = opened->deviceId;
+    if (!opened->start(true)) {
+        return; // still lost; the next retry tries again
     }
-    audio = std::move(opened.audio);
-    recovery.streamReopened();
+    device = std::move(opened);
+    captureRecovery.streamReopened();
     ofLog(OF_LOG_NOTICE) << "ofSoundStream: the " << (input ? "microphone" : "audio device")
                          << " is back";
 }
@@ -377,7 +242,7 @@ void ofSoundStream::Impl::abandonReopen() {
         return;
     }
     const std::shared_ptr<ReopenAttempt> attempt = std::move(reopening);
-    OpenedStream opened;
+    std::unique_ptr<AudioDevice> opened;
     {
         std::unique_lock<std::mutex> lock(attempt->mutex);
         // A try takes milliseconds; one stuck on a hung server must not hang
@@ -389,9 +254,8 @@ void ofSoundStream::Impl::abandonReopen() {
         }
         opened = std::move(attempt->result);
     }
-    if (opened.audio) {
-        QuietErrors quiet;
-        stopAndClose(*opened.audio);
+    if (opened) {
+        opened->close(true);
     }
 }
 
@@ -414,18 +278,15 @@ ofSoundStream::~ofSoundStream() {
 
 void ofSoundStream::listDevices() {
     try {
-        if (impl->audio) {
-            printDevices(*impl->audio, impl->audio->getDeviceCount());
+        if (impl->device) {
+            impl->device->listDevices(std::cout);
             return;
         }
-        for (RtAudio::Api api : candidateApis()) {
-            RtAudio audio(api);
-            audio.showWarnings(false);
-            const unsigned int count = audio.getDeviceCount();
-            if (count > 0) {
-                printDevices(audio, count);
-                return;
-            }
+        // RtAudio's PulseAudio api would list what the server just did not.
+        if (of::internal::listPulseDevices(std::cout) ||
+            (of::internal::rtAudioHasApi(RtAudioApi::Alsa) &&
+             of::internal::listRtAudioDevices(RtAudioApi::Alsa, std::cout))) {
+            return;
         }
         std::cout << "No audio devices found." << std::endl;
     } catch (const std::exception& e) {
@@ -450,24 +311,25 @@ bool ofSoundStream::setup(ofBaseSoundInput* input, ofBaseSoundOutput* output, in
     impl->input = input;
     impl->output = output;
     impl->settings = StreamSettings{inChannels, outChannels, sampleRate, bufferSize, nBuffers};
-    for (RtAudio::Api api : candidateApis()) {
+    for (Backend backend : candidateBackends(impl->settings)) {
         try {
-            OpenedStream opened = openStream(api, impl->settings, &Impl::callback, impl.get());
-            impl->deviceId = opened.deviceId;
-            impl->settings.bufferFrames = opened.bufferFrames;
+            std::unique_ptr<AudioDevice> opened = openDevice(backend, impl->settings, *impl, false);
+            impl->deviceId = opened->deviceId;
+            impl->settings.bufferFrames = opened->bufferFrames;
             impl->tickCount = 0;
-            impl->recovery.reset(opened.bufferFrames > 0
-                                     ? static_cast<double>(sampleRate) / opened.bufferFrames
-                                     : 0);
-            if (startStream(*opened.audio)) {
-                impl->audio = std::move(opened.audio);
-                impl->api = api;
+            impl->captureRecovery.reset(opened->bufferFrames > 0
+                                            ? static_cast<double>(sampleRate) / opened->bufferFrames
+                                            : 0);
+            if (opened->start(false)) {
+                impl->device = std::move(opened);
+                impl->backend = backend;
                 return true;
             }
-            ofLog(OF_LOG_ERROR) << "ofSoundStream: the stream did not start with " << apiName(api);
+            ofLog(OF_LOG_ERROR) << "ofSoundStream: the stream did not start with "
+                                << backendName(backend);
         } catch (const std::exception& e) {
             ofLog(OF_LOG_ERROR) << "ofSoundStream: could not open the default input device with "
-                                << apiName(api) << ": " << e.what();
+                                << backendName(backend) << ": " << e.what();
         }
     }
     ofLog(OF_LOG_ERROR) << "ofSoundStream: no audio input available; running without sound";
@@ -476,15 +338,15 @@ bool ofSoundStream::setup(ofBaseSoundInput* input, ofBaseSoundOutput* output, in
 
 void ofSoundStream::close() {
     impl->abandonReopen();
-    if (impl->audio) {
-        // Both calls join the audio thread: no callback runs once they return.
-        stopAndClose(*impl->audio);
-        impl->audio.reset();
+    if (impl->device) {
+        // No callback runs once it returns.
+        impl->device->close(false);
+        impl->device.reset();
     }
     // No silent buffers either from now on.
-    impl->recovery.reset(0);
+    impl->captureRecovery.reset(0);
 }
 
 bool ofSoundStream::isOpen() const {
-    return impl->audio != nullptr;
+    return impl->device != nullptr;
 }
