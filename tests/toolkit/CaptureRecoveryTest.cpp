@@ -69,6 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"stays_failed_after_good_cycles", "xxxxxxxx....", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CaptureLossOfDevice, FailsTheStreamWithoutFailedCycles) {
+    CaptureRecovery recovery(kBuffersPerSecond);
+    runCycles(recovery, "....");
+    recovery.deviceGone();
+    EXPECT_TRUE(recovery.streamFailed());
+    recovery.streamClosed(at(0));
+    EXPECT_TRUE(recovery.isLost());
+    EXPECT_FALSE(recovery.streamFailed()) << "a new stream starts sound";
+}
+
 TEST(CaptureCycle, AfterAFailedReadTheBufferIsStale) {
     CaptureRecovery recovery(kBuffersPerSecond);
     EXPECT_TRUE(recovery.cycleStarted());

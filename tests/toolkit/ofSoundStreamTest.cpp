@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 
+#include "CaptureRecovery.h"
+#include "PulseServer.h"
+#include "SoundStreamPoll.h"
 #include "ofBaseApp.h"
 
 namespace {
@@ -72,6 +81,119 @@ TEST_F(SoundStreamWithoutDevices, ListDevicesSaysThereAreNone) {
     stream.listDevices();
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("No audio devices"), std::string::npos) << out;
+}
+
+// --- On a sound server ---
+
+// Keeps what audioIn was given.
+class RecordingApp : public ofBaseApp {
+public:
+    void audioIn(float* input, int bufferSize, int nChannels, int deviceID,
+                 unsigned long long /*tickCount*/) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++calls;
+        lengths.push_back(bufferSize);
+        channels.push_back(nChannels);
+        deviceIds.push_back(deviceID);
+        float loudest = 0;
+        for (int i = 0; i < bufferSize * nChannels; ++i) {
+            loudest = std::max(loudest, std::fabs(input[i]));
+        }
+        peaks.push_back(loudest);
+        changed.notify_all();
+    }
+
+    /// True once count calls came in all, within seconds; the frame loop's
+    /// share of the stream runs meanwhile, as the window's loop would run it.
+    bool waitForCalls(int count, double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(seconds));
+        for (;;) {
+            of::internal::pollSoundStreams();
+            std::unique_lock<std::mutex> lock(mutex);
+            if (calls >= count) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            changed.wait_for(lock, std::chrono::milliseconds(16));
+        }
+    }
+    int callCount() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls;
+    }
+    /// The loudest sample of the last count calls.
+    float recentPeak(int count) {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto from = peaks.end() - std::min<std::ptrdiff_t>(count, peaks.size());
+        return from == peaks.end() ? 0 : *std::max_element(from, peaks.end());
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int calls = 0;
+    std::vector<int> lengths, channels, deviceIds;
+    std::vector<float> peaks;
+};
+
+using SoundStreamOnPulseServer = PulseServer;
+
+int occurrences(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(SoundStreamOnPulseServer, RecordsTheDefaultInputWithTheAskedSettings) {
+    RecordingApp app;
+    ofSoundStream stream;
+    ::testing::internal::CaptureStdout();
+    stream.listDevices();
+    const std::string devices = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(devices.find("  [1] LaptopAudio (in 1, out 0) [default input]\n"), std::string::npos)
+        << devices;
+    ASSERT_TRUE(stream.setup(&app, 0, 2, 44100, 256, 4));
+    ASSERT_TRUE(app.waitForCalls(20, 5));
+    stream.close();
+    std::lock_guard<std::mutex> lock(app.mutex);
+    for (std::size_t i = 0; i < app.lengths.size(); ++i) {
+        ASSERT_EQ(app.lengths[i], 256) << "call " << i;
+        ASSERT_EQ(app.channels[i], 2) << "call " << i;
+        ASSERT_EQ(app.deviceIds[i], 1) << "call " << i << ": the default input's line";
+    }
+    EXPECT_GT(*std::max_element(app.peaks.begin(), app.peaks.end()), 0.05f)
+        << "silence: not the default input";
+}
+
+// One warning, silence at the real-time rate meanwhile, and the sound back
+// a retry after a new server listens.
+TEST_F(SoundStreamOnPulseServer, ALostServerGivesSilenceUntilItIsBack) {
+    RecordingApp app;
+    ofSoundStream stream;
+    ASSERT_TRUE(stream.setup(&app, 0, 2, 44100, 256, 4));
+    ASSERT_TRUE(app.waitForCalls(20, 5));
+    ::testing::internal::CaptureStdout();
+    stop();
+    const int beforeLoss = app.callCount();
+    // About 172 buffers a second go on coming, silent.
+    EXPECT_TRUE(app.waitForCalls(beforeLoss + 150, 1.5));
+    EXPECT_EQ(app.recentPeak(50), 0.0f);
+    EXPECT_FALSE(stream.isOpen());
+    start();
+    const int beforeReturn = app.callCount();
+    EXPECT_TRUE(
+        app.waitForCalls(beforeReturn + 3 * 172, of::internal::CaptureRecovery::kRetrySeconds + 3));
+    EXPECT_TRUE(stream.isOpen());
+    EXPECT_GT(app.recentPeak(50), 0.05f) << "the sound did not come back";
+    stream.close();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(occurrences(log, "lost the microphone"), 1) << log;
+    EXPECT_EQ(occurrences(log, "microphone is back"), 1) << log;
 }
 
 } // namespace
