@@ -3,10 +3,10 @@
 # the end-to-end tests of the real game, first in the Release build (build/),
 # then in a build with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), where any finding, leaks included, fails the test. The
-# end-to-end tests start their own Xvfb and PulseAudio servers and stop them
-# again, so no display or sound server is needed here. Screenshots of the
-# end-to-end tests are left in build/e2e-screenshots/ and
-# build-asan/e2e-screenshots/.
+# end-to-end tests and the toolkit's microphone tests start their own Xvfb,
+# PulseAudio or PipeWire servers and stop them again, so no display or sound
+# server is needed here. Screenshots of the end-to-end tests are left in
+# build/e2e-screenshots/ and build-asan/e2e-screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

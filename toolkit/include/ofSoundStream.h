@@ -1,5 +1,6 @@
 #pragma once
-// Microphone capture over RtAudio. The listener's audioIn runs on the
+// Microphone capture: from the default source of a PulseAudio or PipeWire
+// sound server, else from plain ALSA. The listener's audioIn runs on the
 // stream's own audio thread.
 //
 // When the device fails while the stream runs (e.g. the sound server goes
