@@ -6,14 +6,16 @@ set -euo pipefail
 packages=(
     # build
     build-essential cmake pkg-config
-    libgtest-dev libbox2d-dev librtaudio-dev libopenal-dev libsndfile1-dev
+    libgtest-dev libbox2d-dev librtaudio-dev libopenal-dev libsndfile1-dev libpulse-dev
     freeglut3-dev libfreetype-dev libpng-dev
     # run: software OpenGL, the game's font
     libgl1-mesa-dri fonts-comfortaa
-    # end-to-end tests: display, screenshots, keys, sound server, fast clock,
-    # reading text back, and Xlib for our window-closing tool
+    # end-to-end tests: display, screenshots, keys, sound servers (PulseAudio,
+    # and PipeWire with its PulseAudio server on a session bus of its own),
+    # fast clock, reading text back, and Xlib for our window-closing tool
     xvfb xauth x11-utils x11-apps imagemagick xdotool libx11-dev
-    pulseaudio pulseaudio-utils faketime espeak-ng sox tesseract-ocr
+    pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
+    faketime espeak-ng sox tesseract-ocr
 )
 
 installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |

@@ -3,11 +3,12 @@
 # Each test script sources this file and calls e2e_init with its own name and
 # the three arguments CTest passes: the game binary, the repository root and a
 # folder for screenshots. Each test gets its own X server (Xvfb on a free
-# display) and, when it asks for one, its own PulseAudio server whose default
+# display) and, when it asks for one, its own sound server whose default
 # source is the monitor of a null sink named qstk_mic: whatever is played into
-# qstk_mic is what the game hears from its microphone. Everything started here
-# is stopped by the exit trap. A service that cannot start fails the test; it
-# never skips it.
+# qstk_mic is what the game hears from its microphone. The sound server is
+# PulseAudio, or PipeWire with its PulseAudio server (e2e_use_sound_server).
+# Everything started here is stopped by the exit trap. A service that cannot
+# start fails the test; it never skips it.
 
 set -u
 
@@ -18,6 +19,11 @@ E2E_ARTIFACTS=
 E2E_TMP=
 E2E_XVFB_PID=
 E2E_PULSE_PID=
+E2E_SOUND_SERVER=pulseaudio
+E2E_DBUS_PID=
+E2E_PIPEWIRE_PID=
+E2E_WIREPLUMBER_PID=
+E2E_PIPEWIRE_PULSE_STARTS=0
 E2E_GAME_PID=
 E2E_GAME_STATUS=
 E2E_GAME_OUT=
@@ -88,6 +94,7 @@ e2e_init() {
     mkdir -p "$HOME" "$XDG_CONFIG_HOME"
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER PULSE_SINK PULSE_SOURCE ALSOFT_DRIVERS
+    unset DBUS_SESSION_BUS_ADDRESS PULSE_RUNTIME_PATH PIPEWIRE_RUNTIME_DIR PIPEWIRE_REMOTE XDG_STATE_HOME
     unset FAKETIME LD_PRELOAD
 }
 
@@ -99,6 +106,9 @@ e2e_cleanup() {
     e2e_stop_microphone_players
     [ -n "$E2E_RECORDER_PID" ] && e2e_stop_pid "$E2E_RECORDER_PID"
     [ -n "$E2E_PULSE_PID" ] && e2e_stop_pid "$E2E_PULSE_PID"
+    [ -n "$E2E_WIREPLUMBER_PID" ] && e2e_stop_pid "$E2E_WIREPLUMBER_PID"
+    [ -n "$E2E_PIPEWIRE_PID" ] && e2e_stop_pid "$E2E_PIPEWIRE_PID"
+    [ -n "$E2E_DBUS_PID" ] && e2e_stop_pid "$E2E_DBUS_PID"
     [ -n "$E2E_XVFB_PID" ] && e2e_stop_pid "$E2E_XVFB_PID"
     if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP_TMP:-}" ]; then
         rm -rf "$E2E_TMP"
@@ -154,25 +164,58 @@ e2e_start_display() {
 readonly E2E_SPEAKERS_DESCRIPTION=QuillstackTestSpeakers
 readonly E2E_MICROPHONE_DESCRIPTION=QuillstackTestMicrophone
 
-# Set while this test's PulseAudio runs with qstk_mic as the microphone:
-# e2e_wait_window then checks that the game chose that microphone.
+# The description of the microphone that the game must list as its default
+# input, set while this test's sound server runs: e2e_wait_window then checks
+# that the game chose that microphone.
 E2E_EXPECT_TEST_MICROPHONE=
 
-# Starts a PulseAudio server for this test only: a null sink qstk_speakers
-# for the game's sounds, a null sink qstk_mic whose monitor is the default
-# source, i.e. the game's microphone. Works as root: the server runs in user
-# mode with its own HOME and runtime folder and listens on its own socket.
+# e2e_use_sound_server pulseaudio|pipewire: the kind of sound server this
+# test starts, PulseAudio unless it asks for PipeWire's PulseAudio server.
+e2e_use_sound_server() {
+    case $1 in
+        pulseaudio | pipewire) E2E_SOUND_SERVER=$1 ;;
+        *) e2e_fail "unknown sound server \"$1\" (pulseaudio or pipewire)" ;;
+    esac
+}
+
+e2e_sound_server_name() {
+    if [ "$E2E_SOUND_SERVER" = pipewire ]; then echo pipewire-pulse; else echo PulseAudio; fi
+}
+
+# Starts a sound server for this test only: a null sink qstk_speakers for the
+# game's sounds, a null sink qstk_mic whose monitor is the default source,
+# i.e. the game's microphone.
 e2e_start_sound_server() {
+    e2e_start_sound_server_with \
+        "load-module module-null-sink sink_name=qstk_speakers sink_properties=device.description=$E2E_SPEAKERS_DESCRIPTION" \
+        "load-module module-null-sink sink_name=qstk_mic sink_properties=device.description=$E2E_MICROPHONE_DESCRIPTION" \
+        "set-default-sink qstk_speakers" \
+        "set-default-source qstk_mic.monitor"
+    pactl info | grep -q '^Default Source: qstk_mic.monitor$' ||
+        e2e_fail "$(e2e_sound_server_name)'s default source is not qstk_mic.monitor"
+    e2e_log "$(e2e_sound_server_name) on $PULSE_SERVER, microphone = qstk_mic.monitor"
+    E2E_EXPECT_TEST_MICROPHONE="Monitor of $E2E_MICROPHONE_DESCRIPTION"
+}
+
+# e2e_start_sound_server_with COMMAND...: starts this test's sound server of
+# the kind chosen (e2e_use_sound_server) with the devices that the commands
+# make, each a pactl command in one string ("set-default-sink qstk_speakers"),
+# and exports PULSE_SERVER. Clients meet the server only once they are all
+# in place. PulseAudio works as root: it runs in user mode with its own HOME
+# and runtime folder and listens on its own socket.
+e2e_start_sound_server_with() {
+    command -v pactl >/dev/null || e2e_fail "missing tool: pactl"
+    if [ "$E2E_SOUND_SERVER" = pipewire ]; then
+        e2e_start_pipewire_pulse "$@"
+        return
+    fi
     local socket="$E2E_TMP/pulse.sock" script="$E2E_TMP/pulse.pa"
     command -v pulseaudio >/dev/null || e2e_fail "missing tool: pulseaudio"
-    command -v pactl >/dev/null || e2e_fail "missing tool: pactl"
-    cat >"$script" <<EOF
-load-module module-native-protocol-unix socket=$socket auth-anonymous=1
-load-module module-null-sink sink_name=qstk_speakers sink_properties=device.description=$E2E_SPEAKERS_DESCRIPTION
-load-module module-null-sink sink_name=qstk_mic sink_properties=device.description=$E2E_MICROPHONE_DESCRIPTION
-set-default-sink qstk_speakers
-set-default-source qstk_mic.monitor
-EOF
+    # A script's commands run before the server accepts its first client.
+    {
+        echo "load-module module-native-protocol-unix socket=$socket auth-anonymous=1"
+        printf '%s\n' "$@"
+    } >"$script"
     # Without DISPLAY the server does not try to launch a D-Bus session.
     env -u DISPLAY pulseaudio -n -F "$script" --daemonize=no --exit-idle-time=-1 --disallow-exit \
         --use-pid-file=no --disable-shm=yes --log-target=stderr \
@@ -180,34 +223,107 @@ EOF
     E2E_PULSE_PID=$!
     export PULSE_SERVER="unix:$socket"
     e2e_wait_until_ready PulseAudio "$E2E_PULSE_PID" "$E2E_TMP/pulse.log" pactl info
-    pactl info | grep -q '^Default Source: qstk_mic.monitor$' ||
-        e2e_fail "PulseAudio's default source is not qstk_mic.monitor"
-    e2e_log "PulseAudio on $PULSE_SERVER, microphone = qstk_mic.monitor"
-    E2E_EXPECT_TEST_MICROPHONE=1
+}
+
+# Starts this test's PipeWire: a session bus of its own, then pipewire and
+# wireplumber, each waited for. Their sockets lie in the test's runtime
+# folder and they talk on its bus only, so tests in parallel never meet.
+# Without ALSA cards, bluez or logind (as root, without systemd),
+# wireplumber warns and goes on.
+e2e_start_pipewire() {
+    local tool
+    for tool in dbus-daemon pipewire wireplumber pipewire-pulse pw-cli; do
+        command -v "$tool" >/dev/null || e2e_fail "missing tool: $tool (run scripts/install-deps.sh)"
+    done
+    E2E_DBUS_PID=$(dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --fork \
+        --print-pid 2>"$E2E_TMP/dbus.log" </dev/null) ||
+        e2e_fail "the session bus did not start: $(cat "$E2E_TMP/dbus.log")"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+    pipewire >"$E2E_TMP/pipewire.log" 2>&1 </dev/null &
+    E2E_PIPEWIRE_PID=$!
+    e2e_wait_until_ready PipeWire "$E2E_PIPEWIRE_PID" "$E2E_TMP/pipewire.log" timeout 2 pw-cli info 0
+    wireplumber >"$E2E_TMP/wireplumber.log" 2>&1 </dev/null &
+    E2E_WIREPLUMBER_PID=$!
+    # WirePlumber keeps the default devices in its "default" metadata.
+    e2e_wait_until_ready WirePlumber "$E2E_WIREPLUMBER_PID" "$E2E_TMP/wireplumber.log" \
+        e2e_pipewire_has_metadata default
+    e2e_log "PipeWire (pid $E2E_PIPEWIRE_PID) and WirePlumber (pid $E2E_WIREPLUMBER_PID) on bus $DBUS_SESSION_BUS_ADDRESS"
+}
+
+e2e_pipewire_has_metadata() {
+    timeout 2 pw-cli ls Metadata | grep -qF "metadata.name = \"$1\""
+}
+
+# e2e_start_pipewire_pulse COMMAND...: starts pipewire-pulse (PipeWire first,
+# once a test), runs the pactl commands on it and waits for the defaults
+# they set. Each start listens on a socket of its own; the game's
+# PULSE_SERVER, $XDG_RUNTIME_DIR/pulse/native, is a link switched to it only
+# then: the devices vanish with a killed pipewire-pulse, and a game retrying
+# meanwhile would otherwise meet a new one without them.
+e2e_start_pipewire_pulse() {
+    local runtime server command words
+    [ -n "$E2E_PIPEWIRE_PID" ] || e2e_start_pipewire
+    E2E_PIPEWIRE_PULSE_STARTS=$((E2E_PIPEWIRE_PULSE_STARTS + 1))
+    runtime="$XDG_RUNTIME_DIR/pulse-$E2E_PIPEWIRE_PULSE_STARTS"
+    mkdir -m 700 -p "$runtime" "$XDG_RUNTIME_DIR/pulse"
+    PULSE_RUNTIME_PATH=$runtime pipewire-pulse \
+        >"$E2E_TMP/pipewire-pulse-$E2E_PIPEWIRE_PULSE_STARTS.log" 2>&1 </dev/null &
+    E2E_PULSE_PID=$!
+    server="unix:$runtime/native"
+    e2e_wait_until_ready pipewire-pulse "$E2E_PULSE_PID" \
+        "$E2E_TMP/pipewire-pulse-$E2E_PIPEWIRE_PULSE_STARTS.log" env PULSE_SERVER="$server" pactl info
+    PULSE_SERVER=$server pactl info | grep -q '^Server Name: PulseAudio (on PipeWire ' ||
+        e2e_fail "not PipeWire's PulseAudio server: $(PULSE_SERVER=$server pactl info | grep '^Server Name')"
+    for command in "$@"; do
+        read -ra words <<<"$command"
+        PULSE_SERVER=$server pactl "${words[@]}" >/dev/null ||
+            e2e_fail "pipewire-pulse refused: pactl $command"
+        case ${words[0]} in
+            set-default-sink | set-default-source)
+                e2e_wait_until_ready "the default ${words[0]#set-default-} ${words[1]}" \
+                    "$E2E_PULSE_PID" "$E2E_TMP/pipewire-pulse-$E2E_PIPEWIRE_PULSE_STARTS.log" \
+                    e2e_pipewire_default_is "$server" "${words[0]#set-default-}" "${words[1]}"
+                ;;
+        esac
+    done
+    ln -sfn "$runtime/native" "$XDG_RUNTIME_DIR/pulse/native.new"
+    mv -fT "$XDG_RUNTIME_DIR/pulse/native.new" "$XDG_RUNTIME_DIR/pulse/native"
+    export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+    e2e_log "pipewire-pulse (pid $E2E_PULSE_PID) on $PULSE_SERVER: $(pactl info | grep '^Server Name')"
+}
+
+# e2e_pipewire_default_is SERVER sink|source NAME: whether NAME is the
+# default that the server reports, the one WirePlumber chose.
+e2e_pipewire_default_is() {
+    [ "$(PULSE_SERVER=$1 pactl "get-default-$2")" = "$3" ]
 }
 
 # Fails unless the audio device list that the game printed at start-up marks
-# the monitor of qstk_mic as its default input, so that what a test plays
-# into qstk_mic is what the game hears. Waits up to 10 s for the list.
+# the device described as E2E_EXPECT_TEST_MICROPHONE (the monitor of qstk_mic
+# with e2e_start_sound_server) as its default input, so that what a test
+# plays into the microphone is what the game hears. Waits up to 10 s for the
+# list.
 e2e_expect_test_microphone() {
-    local deadline=$((SECONDS + 10)) monitor="Monitor of $E2E_MICROPHONE_DESCRIPTION"
+    local deadline=$((SECONDS + 10)) microphone=$E2E_EXPECT_TEST_MICROPHONE
     until grep -q '^Audio devices' "$E2E_GAME_OUT"; do
         e2e_expect_running "before it listed its audio devices"
         [ $SECONDS -lt $deadline ] || e2e_fail "the game listed no audio devices in 10 s"
         sleep 0.1
     done
-    grep -F '[default input]' "$E2E_GAME_OUT" | grep -qF "] $monitor (" ||
-        e2e_fail "the game's default input is not the test microphone \"$monitor\": $(grep -F '[default input]' "$E2E_GAME_OUT" || echo none)"
+    grep -F '[default input]' "$E2E_GAME_OUT" | grep -qF "] $microphone (" ||
+        e2e_fail "the game's default input is not the test microphone \"$microphone\": $(grep -F '[default input]' "$E2E_GAME_OUT" || echo "no device marked [default input]")"
 }
 
-# Kills this test's PulseAudio server as a crash would, leaving its socket
-# file behind; e2e_start_sound_server starts a new one on the same socket.
+# Kills this test's PulseAudio server (PulseAudio, or pipewire-pulse with
+# PipeWire going on) as a crash would, leaving its socket file behind; its
+# devices vanish with it. e2e_start_sound_server starts a new one that the
+# game finds at the same PULSE_SERVER.
 e2e_kill_sound_server() {
     [ -n "$E2E_PULSE_PID" ] || e2e_fail "no sound server to kill"
     kill -KILL "$E2E_PULSE_PID" 2>/dev/null
     wait "$E2E_PULSE_PID" 2>/dev/null
     E2E_PULSE_PID=
-    e2e_log "PulseAudio killed"
+    e2e_log "$(e2e_sound_server_name) killed"
 }
 
 # Leaves the game without any sound server: a socket that does not exist.
@@ -261,6 +377,33 @@ e2e_make_loud_voice_wav() {
 e2e_play_into_microphone() {
     local wav=$1
     paplay -d qstk_mic "$wav" >>"$E2E_TMP/paplay.log" 2>&1 </dev/null &
+    E2E_PLAYER_PIDS+=($!)
+}
+
+# e2e_feed_pipe_source FIFO WAV: plays a WAV into the FIFO of a
+# module-pipe-source made with format=float32le rate=44100 channels=2, in the
+# background. PulseAudio's pipe source posts whatever it reads at once, so the
+# whole file would come as one burst; the writer goes at the pace of the
+# clock, in tenths of a second, one tenth ahead against gaps.
+# PipeWire's reads no faster than real time in any case. Neither reads while
+# nothing records from it: the writer then waits.
+e2e_feed_pipe_source() {
+    local fifo=$1 raw
+    raw="$E2E_TMP/feed-$(basename "$2" .wav).raw"
+    sox "$2" -t raw -e floating-point -b 32 -L -r 44100 -c 2 "$raw" ||
+        e2e_fail "sox could not convert $2 for the pipe source"
+    (
+        # 4410 frames of 8 bytes: a tenth of a second.
+        chunk=35280 chunks=$((($(stat -c %s "$raw") + 35279) / 35280)) k=0
+        start=${EPOCHREALTIME//[^0-9]/}
+        exec 3>"$fifo"
+        while [ "$k" -lt "$chunks" ]; do
+            wait_us=$((start + (k - 1) * 100000 - ${EPOCHREALTIME//[^0-9]/}))
+            [ "$wait_us" -le 0 ] || sleep "$((wait_us / 1000000)).$(printf %06d $((wait_us % 1000000)))"
+            dd if="$raw" bs="$chunk" skip="$k" count=1 status=none >&3 || exit 1
+            k=$((k + 1))
+        done
+    ) >>"$E2E_TMP/feed.log" 2>&1 </dev/null &
     E2E_PLAYER_PIDS+=($!)
 }
 

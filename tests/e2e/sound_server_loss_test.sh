@@ -3,9 +3,12 @@
 # drops shelves: a few lines in the log, no busy loop, the game goes on as in
 # silence, and the voice drops shelves again once a new server listens on the
 # same socket. When the server dies again and the next one hangs, Escape still
-# ends the game at once with status 0.
+# ends the game at once with status 0. The fourth argument names the sound
+# server, pulseaudio (by default) or pipewire, whose pipewire-pulse then dies
+# while PipeWire goes on.
 source "$(dirname "$0")/lib.sh"
-e2e_init sound_server_loss "$@"
+e2e_init "sound_server_loss${4:+_$4}" "${@:1:3}"
+e2e_use_sound_server "${4:-pulseaudio}"
 e2e_start_display
 e2e_start_sound_server
 # Loud enough to force a shelf at every spawn frame (every 3 s on the first
