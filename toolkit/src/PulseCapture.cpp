@@ -52,11 +52,13 @@ public:
             throw std::runtime_error(connection->lastError());
         }
         pa_stream* s = stream;
-        const bool ready = connection->waitUntil(
-            [s] { return pa_stream_get_state(s) != PA_STREAM_CREATING; }, deadline);
-        if (!ready || pa_stream_get_state(stream) != PA_STREAM_READY) {
-            throw std::runtime_error(ready ? connection->lastError()
-                                           : "the sound server did not open the input in time");
+        connection->waitUntil([s] { return pa_stream_get_state(s) != PA_STREAM_CREATING; },
+                              deadline);
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        if (state != PA_STREAM_READY) {
+            throw std::runtime_error(state == PA_STREAM_CREATING
+                                         ? "the sound server did not open the input in time"
+                                         : connection->lastError());
         }
         const char* opened = pa_stream_get_device_name(stream);
         source = opened ? opened : devices.defaultSource;
