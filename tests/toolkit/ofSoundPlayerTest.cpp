@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include "PulseConnection.h"
 
 namespace {
 
@@ -246,6 +251,57 @@ protected:
             warning != std::string::npos && warning == log.rfind("no audio output");
         return !loaded ? 1 : !silent ? 2 : !warnedOnce ? 3 : 0;
     }
+
+    int playOnHungServer() {
+        // OpenAL Soft's own ways to a sound server, each of which would wait
+        // on a hung one.
+        setenv("ALSOFT_DRIVERS", "pulse,alsa", 1);
+        const int server = listenWithoutAnswering(folder + "/hung.sock");
+        if (server < 0) {
+            return 1;
+        }
+        setenv("PULSE_SERVER", ("unix:" + folder + "/hung.sock").c_str(), 1);
+        ::testing::internal::CaptureStdout();
+        const auto start = std::chrono::steady_clock::now();
+        ofSoundPlayer player;
+        const bool loaded = player.loadSound(tone());
+        player.play();
+        const bool silent = !player.getIsPlaying();
+        const double waited =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ofSoundShutdown();
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        close(server);
+        const auto said = log.find("the sound server does not answer");
+        const bool saidOnce =
+            said != std::string::npos && said == log.rfind("the sound server does not answer");
+        return !loaded                                                        ? 2
+               : !silent                                                      ? 3
+               : waited > of::internal::PulseConnection::kAnswerSeconds + 1.0 ? 4
+               : !saidOnce                                                    ? 5
+                                                                              : 0;
+    }
+
+    // A socket that takes connections and never answers them: a hung sound
+    // server. The descriptor, or -1.
+    static int listenWithoutAnswering(const std::string& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) {
+            return -1;
+        }
+        path.copy(address.sun_path, path.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) {
+            return -1;
+        }
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            listen(fd, 16) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
 };
 
 TEST_F(SoundPlayerChildTest, AfterShutdownPlayersAreSilentAndDestroySafely) {
@@ -254,6 +310,12 @@ TEST_F(SoundPlayerChildTest, AfterShutdownPlayersAreSilentAndDestroySafely) {
 
 TEST_F(SoundPlayerChildTest, WithoutOutputDeviceEverythingStaysSilent) {
     EXPECT_EXIT(exitChild(playWithoutDevice()), ::testing::ExitedWithCode(0), "");
+}
+
+// A server that takes the connection but does not answer: one wait of the
+// sound server check, then silence, and no way through OpenAL Soft to it.
+TEST_F(SoundPlayerChildTest, OnAHungServerEverythingStaysSilentAfterOneWait) {
+    EXPECT_EXIT(exitChild(playOnHungServer()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 #include <thread>
 
 #include "CaptureRecovery.h"
+#include "PulseConnection.h"
 #include "PulseServer.h"
+#include "SoundServerCheck.h"
 #include "SoundStreamPoll.h"
 #include "ofBaseApp.h"
 
@@ -194,6 +196,41 @@ TEST_F(SoundStreamOnPulseServer, ALostServerGivesSilenceUntilItIsBack) {
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(occurrences(log, "lost the microphone"), 1) << log;
     EXPECT_EQ(occurrences(log, "microphone is back"), 1) << log;
+}
+
+// A server that takes the connection but does not answer: the device list
+// and the microphone share one wait for it, then give up on it, ALSA's
+// default device (the same server through its plugin) included.
+class SoundStreamOnHungServer : public PulseServer {
+protected:
+    void SetUp() override {
+        of::internal::forgetSoundServerCheck();
+        PulseServer::SetUp();
+        freeze();
+    }
+    void TearDown() override {
+        PulseServer::TearDown();
+        of::internal::forgetSoundServerCheck();
+    }
+};
+
+TEST_F(SoundStreamOnHungServer, ListAndSetupWaitOnceThenRunWithoutSound) {
+    CountingApp app;
+    ofSoundStream stream;
+    ::testing::internal::CaptureStdout();
+    const auto start = std::chrono::steady_clock::now();
+    stream.listDevices();
+    const bool opened = stream.setup(&app, 0, 2, 44100, 256, 4);
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_LT(waited, of::internal::PulseConnection::kAnswerSeconds + 1.0);
+    EXPECT_EQ(occurrences(log, "No audio devices found."), 1) << log;
+    EXPECT_EQ(occurrences(log, "the sound server does not answer"), 1) << log;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(app.calls, 0);
 }
 
 } // namespace

@@ -18,7 +18,10 @@ PulseConnection::Clock::time_point PulseConnection::answerDeadline() {
 }
 
 std::unique_ptr<PulseConnection> PulseConnection::connect(Clock::time_point deadline,
-                                                          std::string& error) {
+                                                          std::string& error, bool* noAnswer) {
+    if (noAnswer) {
+        *noAnswer = false;
+    }
     std::unique_ptr<PulseConnection> connection(new PulseConnection);
     connection->mainloop = pa_threaded_mainloop_new();
     if (!connection->mainloop) {
@@ -45,8 +48,14 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(Clock::time_point dead
     pa_context* ctx = connection->ctx;
     if (!connection->waitUntil([ctx] { return pa_context_get_state(ctx) == PA_CONTEXT_READY; },
                                deadline)) {
-        error = connection->broken() ? connection->lastError()
-                                     : std::string("the sound server did not answer in time");
+        if (connection->broken()) {
+            error = connection->lastError();
+        } else {
+            error = "the sound server did not answer in time";
+            if (noAnswer) {
+                *noAnswer = true;
+            }
+        }
         return nullptr;
     }
     return connection;

@@ -26,8 +26,12 @@ public:
     static Clock::time_point answerDeadline();
 
     /// Connects to the default server (PULSE_SERVER, else the user's). Null,
-    /// with error set, when none is ready before the deadline.
-    static std::unique_ptr<PulseConnection> connect(Clock::time_point deadline, std::string& error);
+    /// with error set, when none is ready before the deadline; then
+    /// noAnswer, when given, tells a server that was still being waited for
+    /// at the deadline (hung, or unreachable) from one that failed at once
+    /// (none there, connection refused).
+    static std::unique_ptr<PulseConnection> connect(Clock::time_point deadline, std::string& error,
+                                                    bool* noAnswer = nullptr);
     /// Disconnects and joins the main loop's thread.
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;

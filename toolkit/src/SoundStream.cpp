@@ -16,6 +16,7 @@
 #include "CaptureRecovery.h"
 #include "PulseCapture.h"
 #include "RtAudioDevice.h"
+#include "SoundServerCheck.h"
 #include "SoundStreamPoll.h"
 #include "ofBaseApp.h"
 #include "ofLog.h"
@@ -25,6 +26,7 @@ using of::internal::AudioDevice;
 using of::internal::CaptureRecovery;
 using of::internal::PulseConnection;
 using of::internal::RtAudioApi;
+using of::internal::SoundServerState;
 using of::internal::StreamSettings;
 
 namespace {
@@ -281,6 +283,11 @@ void ofSoundStream::listDevices() {
             impl->device->listDevices(std::cout);
             return;
         }
+        // ALSA's default device may be the same server, through its plugin.
+        if (of::internal::soundServerAtStart() == SoundServerState::Hung) {
+            std::cout << "No audio devices found." << std::endl;
+            return;
+        }
         // RtAudio's PulseAudio api would list what the server just did not.
         if (of::internal::listPulseDevices(std::cout) ||
             (of::internal::rtAudioHasApi(RtAudioApi::Alsa) &&
@@ -310,6 +317,13 @@ bool ofSoundStream::setup(ofBaseSoundInput* input, ofBaseSoundOutput* output, in
     impl->input = input;
     impl->output = output;
     impl->settings = StreamSettings{inChannels, outChannels, sampleRate, bufferSize, nBuffers};
+    // Every backend leads to it: libpulse, and ALSA's default device through
+    // its plugin.
+    if (of::internal::soundServerAtStart() == SoundServerState::Hung) {
+        ofLog(OF_LOG_ERROR) << "ofSoundStream: the sound server does not answer; no audio input, "
+                               "running without sound";
+        return false;
+    }
     for (Backend backend : candidateBackends(impl->settings)) {
         try {
             std::unique_ptr<AudioDevice> opened = openDevice(backend, impl->settings, *impl, false);

@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include "SoundFile.h"
+#include "SoundServerCheck.h"
 #include "ofLog.h"
 #include "ofSoundPlayer.h"
 
@@ -19,7 +20,13 @@ SoundSystem& SoundSystem::instance() {
 
 bool SoundSystem::open() {
     if (state == State::Unopened) {
-        if (openDevice()) {
+        if (soundServerAtStart() == SoundServerState::Hung) {
+            // OpenAL Soft would wait on it twice, over libpulse and then over
+            // ALSA's default device.
+            state = State::NoOutput;
+            ofLog(OF_LOG_WARNING)
+                << "ofSoundPlayer: the sound server does not answer; all sounds stay silent";
+        } else if (openDevice()) {
             state = State::Open;
         } else {
             state = State::NoOutput;
