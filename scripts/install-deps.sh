@@ -12,9 +12,11 @@ packages=(
     libgl1-mesa-dri fonts-comfortaa
     # end-to-end tests: display, screenshots, keys, sound servers (PulseAudio,
     # and PipeWire with its PulseAudio server on a session bus of its own),
-    # fast clock, reading text back, and Xlib for our window-closing tool
+    # ALSA's default device leading to the server as on a desktop (its pulse
+    # plugin), fast clock, reading text back, and Xlib for our window-closing
+    # tool
     xvfb xauth x11-utils x11-apps imagemagick xdotool libx11-dev
-    pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
+    pulseaudio pulseaudio-utils libasound2-plugins pipewire pipewire-pulse wireplumber dbus-daemon
     faketime espeak-ng sox tesseract-ocr
 )
 
