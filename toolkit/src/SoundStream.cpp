@@ -283,15 +283,13 @@ void ofSoundStream::listDevices() {
             impl->device->listDevices(std::cout);
             return;
         }
-        // ALSA's default device may be the same server, through its plugin.
-        if (of::internal::soundServerAtStart() == SoundServerState::Hung) {
-            std::cout << "No audio devices found." << std::endl;
-            return;
-        }
         // RtAudio's PulseAudio api would list what the server just did not.
-        if (of::internal::listPulseDevices(std::cout) ||
-            (of::internal::rtAudioHasApi(RtAudioApi::Alsa) &&
-             of::internal::listRtAudioDevices(RtAudioApi::Alsa, std::cout))) {
+        // A server that does not answer is asked nothing, not even through
+        // ALSA's default device, which may be the same server via its plugin.
+        if (of::internal::soundServerAtStart() != SoundServerState::Hung &&
+            (of::internal::listPulseDevices(std::cout) ||
+             (of::internal::rtAudioHasApi(RtAudioApi::Alsa) &&
+              of::internal::listRtAudioDevices(RtAudioApi::Alsa, std::cout)))) {
             return;
         }
         std::cout << "No audio devices found." << std::endl;
