@@ -87,6 +87,75 @@ TEST(CaptureCycle, AfterAFailedReadTheBufferIsStale) {
     EXPECT_TRUE(recovery.cycleStarted());
 }
 
+// ---- stall -------------------------------------------------------------------
+
+// The stream starts at time 0; deliveries lists when buffers came, in
+// seconds; the main thread asks at checkAt.
+struct StallCase {
+    const char* name;
+    std::vector<double> deliveries;
+    double checkAt;
+    bool stalled;
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CaptureStall : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(CaptureStall, ComesOnlyAfterAGapNoHealthyStreamHas) {
+    CaptureRecovery recovery(kBuffersPerSecond);
+    recovery.streamStarting(at(0));
+    for (double seconds : GetParam().deliveries) {
+        recovery.bufferDelivered(at(seconds));
+    }
+    EXPECT_EQ(recovery.streamStalled(at(GetParam().checkAt)), GetParam().stalled);
+    EXPECT_FALSE(recovery.streamFailed()) << "a stall is the main thread's finding";
+}
+
+constexpr double kStall = CaptureRecovery::kStallSeconds;
+constexpr double kFirst = CaptureRecovery::kFirstBufferSeconds;
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, CaptureStall,
+    ::testing::Values(
+        StallCase{"steady_buffers", {0.006, 0.012, 0.018}, 0.02, false},
+        StallCase{"late_audio_thread", {0.1, 0.1 + kStall - 0.05}, 0.1 + kStall, false},
+        StallCase{"frozen_after_buffers", {0.1, 0.2}, 0.2 + kStall + 0.01, true},
+        StallCase{"first_buffer_slow_to_come", {}, kFirst - 0.1, false},
+        StallCase{"no_first_buffer", {}, kFirst + 0.01, true},
+        StallCase{"back_after_a_gap", {0.1, 0.1 + kStall + 0.3}, 0.1 + kStall + 0.35, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CaptureStallState, NeverWithoutARunningStream) {
+    CaptureRecovery unstarted(kBuffersPerSecond);
+    EXPECT_FALSE(unstarted.streamStalled(at(100)));
+
+    CaptureRecovery closed(kBuffersPerSecond);
+    closed.streamStarting(at(0));
+    closed.bufferDelivered(at(0.1));
+    closed.streamClosed(at(1));
+    EXPECT_FALSE(closed.streamStalled(at(100))) << "the lost stream's silence is no stall";
+
+    CaptureRecovery reset(kBuffersPerSecond);
+    reset.streamStarting(at(0));
+    reset.reset(kBuffersPerSecond);
+    EXPECT_FALSE(reset.streamStalled(at(100)));
+}
+
+TEST(CaptureStallState, AReopenedStreamGetsTheFirstBufferWaitAgain) {
+    CaptureRecovery recovery(kBuffersPerSecond);
+    recovery.streamStarting(at(0));
+    recovery.bufferDelivered(at(0.1));
+    ASSERT_TRUE(recovery.streamStalled(at(1)));
+    recovery.streamClosed(at(1));
+    recovery.streamStarting(at(4));
+    recovery.streamReopened();
+    EXPECT_FALSE(recovery.streamStalled(at(4 + kFirst - 0.1)));
+    EXPECT_TRUE(recovery.streamStalled(at(4 + kFirst + 0.01)));
+}
+
 // ---- while lost --------------------------------------------------------------
 
 TEST(CaptureSilence, KeepsTheRealTimeRateAtSixtyFramesASecond) {

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "PulseConnection.h"
+#include "PulseServer.h"
 
 namespace {
 
@@ -316,6 +318,57 @@ TEST_F(SoundPlayerChildTest, WithoutOutputDeviceEverythingStaysSilent) {
 // sound server check, then silence, and no way through OpenAL Soft to it.
 TEST_F(SoundPlayerChildTest, OnAHungServerEverythingStaysSilentAfterOneWait) {
     EXPECT_EXIT(exitChild(playOnHungServer()), ::testing::ExitedWithCode(0), "");
+}
+
+// --- Shutdown on a frozen server ---
+// Sound played through a real PulseAudio server, which then freezes: OpenAL
+// Soft's device teardown would wait out libpulse's 30 s timeout. In a child
+// process, as above, with a server of the child's own.
+
+class SoundPlayerOnPulseServer : public PulseServer {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        PulseServer::SetUp();
+    }
+
+    // Ends the child, which skips TearDown: its own server goes first.
+    [[noreturn]] void exitChild(int code) {
+        TearDown();
+        std::exit(code);
+    }
+
+    int shutDownOnFrozenServer() {
+        setenv("ALSOFT_DRIVERS", "pulse", 1);
+        const std::string sound = folder + "/long.wav";
+        writeToneWav(sound, 30.0);
+        ofSoundPlayer player;
+        if (!player.loadSound(sound)) {
+            return 1;
+        }
+        player.setLoop(true);
+        player.play();
+        if (!player.getIsPlaying()) {
+            return 2; // no device on the server
+        }
+        freeze();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::testing::internal::CaptureStdout();
+        const auto start = std::chrono::steady_clock::now();
+        ofSoundShutdown();
+        const double waited =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        const bool playsAfter = player.getIsPlaying();
+        return waited > 2.0                                       ? 3
+               : log.find("does not answer") == std::string::npos ? 4
+               : playsAfter                                       ? 5
+                                                                  : 0;
+    }
+};
+
+TEST_F(SoundPlayerOnPulseServer, ShutdownDoesNotWaitOnAFrozenServer) {
+    EXPECT_EXIT(exitChild(shutDownOnFrozenServer()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <signal.h>
 
 #include "CaptureRecovery.h"
 #include "PulseConnection.h"
@@ -92,6 +95,11 @@ class RecordingApp : public ofBaseApp {
 public:
     void audioIn(float* input, int bufferSize, int nChannels, int deviceID,
                  unsigned long long /*tickCount*/) override {
+        // Checked before the lock, which would hide a second caller.
+        if (inside.exchange(true)) {
+            ++overlaps;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
         std::lock_guard<std::mutex> lock(mutex);
         ++calls;
         lengths.push_back(bufferSize);
@@ -102,6 +110,7 @@ public:
             loudest = std::max(loudest, std::fabs(input[i]));
         }
         peaks.push_back(loudest);
+        inside = false;
         changed.notify_all();
     }
 
@@ -134,6 +143,29 @@ public:
         return from == peaks.end() ? 0 : *std::max_element(from, peaks.end());
     }
 
+    /// Waits, as waitForCalls, until the last count calls all peak above
+    /// (or, for silence, at most) the level; false after seconds.
+    bool waitForPeaks(int count, bool loud, double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(seconds));
+        for (;;) {
+            of::internal::pollSoundStreams();
+            std::unique_lock<std::mutex> lock(mutex);
+            if (static_cast<int>(peaks.size()) >= count &&
+                std::all_of(peaks.end() - count, peaks.end(),
+                            [loud](float peak) { return loud ? peak > 0.05f : peak == 0.0f; })) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            changed.wait_for(lock, std::chrono::milliseconds(16));
+        }
+    }
+
+    std::atomic<bool> inside{false};
+    std::atomic<int> overlaps{0};
     std::mutex mutex;
     std::condition_variable changed;
     int calls = 0;
@@ -196,6 +228,46 @@ TEST_F(SoundStreamOnPulseServer, ALostServerGivesSilenceUntilItIsBack) {
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(occurrences(log, "lost the microphone"), 1) << log;
     EXPECT_EQ(occurrences(log, "microphone is back"), 1) << log;
+}
+
+// A frozen server keeps the stream open and reports nothing; only the
+// missing buffers tell. Silence within a second, one warning, and the sound
+// back once the server answers again, never two audioIn calls at once.
+TEST_F(SoundStreamOnPulseServer, AFrozenServerGivesSilenceAtOnceUntilItAnswersAgain) {
+    using of::internal::CaptureRecovery;
+    using of::internal::PulseConnection;
+    RecordingApp app;
+    ofSoundStream stream;
+    ASSERT_TRUE(stream.setup(&app, 0, 2, 44100, 256, 4));
+    ASSERT_TRUE(app.waitForPeaks(20, true, 5));
+    ::testing::internal::CaptureStdout();
+    freeze();
+    const auto frozen = std::chrono::steady_clock::now();
+    const bool silentInTime = app.waitForPeaks(20, false, 1.0);
+    const double silentAfter =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - frozen).count();
+    EXPECT_TRUE(silentInTime) << "no silence 1 s into the freeze";
+    EXPECT_FALSE(stream.isOpen());
+    // Silence at the real-time rate through the freeze, retries included.
+    const int silentFrom = app.callCount();
+    EXPECT_TRUE(app.waitForCalls(silentFrom + 3 * 172, 3.5));
+    EXPECT_EQ(app.recentPeak(3 * 172), 0.0f);
+    kill(pid, SIGCONT);
+    const auto thawed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(app.waitForPeaks(
+        20, true, CaptureRecovery::kRetrySeconds + PulseConnection::kAnswerSeconds + 1))
+        << "the sound did not come back";
+    const double backAfter =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - thawed).count();
+    EXPECT_TRUE(stream.isOpen());
+    stream.close();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(occurrences(log, "microphone stopped delivering"), 1) << log;
+    EXPECT_EQ(occurrences(log, "lost the microphone"), 0) << log;
+    EXPECT_EQ(occurrences(log, "microphone is back"), 1) << log;
+    EXPECT_EQ(app.overlaps, 0);
+    std::cout << "silent " << silentAfter << " s into the freeze, sound back " << backAfter
+              << " s after it\n";
 }
 
 // A server that takes the connection but does not answer: the device list

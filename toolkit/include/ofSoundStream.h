@@ -4,7 +4,8 @@
 // stream's own audio thread.
 //
 // When the device fails while the stream runs (e.g. the sound server goes
-// away), one warning is logged, the run loop closes the stream, and until it
+// away), or delivers nothing for half a second (e.g. the server froze), one
+// warning is logged, the run loop closes the stream, and until it
 // opens again the listener's audioIn gets silent buffers on the main thread,
 // at the real-time rate. Every few seconds a quiet try opens it again; a
 // success is logged.

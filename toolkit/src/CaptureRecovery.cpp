@@ -33,8 +33,28 @@ void CaptureRecovery::deviceGone() {
     failed.store(true, std::memory_order_release);
 }
 
+void CaptureRecovery::bufferDelivered(Clock::time_point now) {
+    lastDelivery.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+    delivered.store(true, std::memory_order_release);
+}
+
 bool CaptureRecovery::streamFailed() const {
     return failed.load(std::memory_order_acquire);
+}
+
+void CaptureRecovery::streamStarting(Clock::time_point now) {
+    delivered.store(false, std::memory_order_relaxed);
+    lastDelivery.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+    started = true;
+}
+
+bool CaptureRecovery::streamStalled(Clock::time_point now) const {
+    if (!started) {
+        return false;
+    }
+    const bool any = delivered.load(std::memory_order_acquire);
+    const Clock::time_point last{Clock::duration{lastDelivery.load(std::memory_order_relaxed)}};
+    return now - last > toDuration(any ? kStallSeconds : kFirstBufferSeconds);
 }
 
 void CaptureRecovery::streamClosed(Clock::time_point now) {
@@ -42,6 +62,7 @@ void CaptureRecovery::streamClosed(Clock::time_point now) {
     failedCyclesInRow = 0;
     thisCycleFailed = false;
     failed.store(false, std::memory_order_release);
+    started = false;
     lost = true;
     silenceStart = now;
     silentBuffersGiven = 0;
@@ -88,6 +109,7 @@ void CaptureRecovery::reset(double rate) {
     failedCyclesInRow = 0;
     thisCycleFailed = false;
     failed.store(false, std::memory_order_release);
+    started = false;
     lost = false;
     silentBuffersGiven = 0;
 }

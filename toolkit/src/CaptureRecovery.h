@@ -1,9 +1,10 @@
 #pragma once
 // What to do about a capture stream whose reads keep failing, e.g. because
-// the sound server went away: when the stream counts as lost, how many
-// silent buffers stand in for the ones that no longer come, and when to try
-// opening it again. The cycle and device reports come from the audio thread;
-// everything else runs on the main thread.
+// the sound server went away, or that stops delivering, e.g. because the
+// server froze: when the stream counts as lost, how many silent buffers stand
+// in for the ones that no longer come, and when to try opening it again. The
+// cycle, buffer and device reports come from the audio thread; everything
+// else runs on the main thread.
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +23,14 @@ public:
     /// After a stall of the main thread, at most this many seconds of silence
     /// are handed over at once; the rest is skipped.
     static constexpr double kMaxSilenceSeconds = 0.25;
+    /// Seconds without a buffer after which a running stream counts as
+    /// stalled. A healthy stream delivers one every few milliseconds, and a
+    /// busy machine delays its audio thread by tens of them; a frozen server
+    /// delivers none and reports nothing.
+    static constexpr double kStallSeconds = 0.5;
+    /// Seconds a started stream has for its first buffer before it counts as
+    /// stalled: the server may still be linking it to the source.
+    static constexpr double kFirstBufferSeconds = 3.0;
 
     /// buffersPerSecond: the stream's sample rate over its buffer length.
     explicit CaptureRecovery(double buffersPerSecond = 0);
@@ -36,11 +45,19 @@ public:
     /// The device or its server is gone for good: the stream fails now,
     /// without waiting for failed cycles.
     void deviceGone();
+    /// The stream handed over a buffer.
+    void bufferDelivered(Clock::time_point now);
 
     // ---- main thread ----
 
     /// True once enough cycles failed in a row: stop and close the stream.
     bool streamFailed() const;
+    /// A stream is about to start: the wait for its first buffer begins.
+    void streamStarting(Clock::time_point now);
+    /// True when the started stream has delivered nothing for too long
+    /// (kStallSeconds, or kFirstBufferSeconds before its first buffer): stop
+    /// and close it as a failed one.
+    bool streamStalled(Clock::time_point now) const;
     /// The failed stream is closed: the silence and the retries begin.
     void streamClosed(Clock::time_point now);
     /// True from streamClosed until streamReopened or reset.
@@ -62,6 +79,11 @@ private:
     int failedCyclesInRow = 0;
     bool thisCycleFailed = false;
     std::atomic<bool> failed{false};
+    // When the last buffer came (or the stream started), and whether one
+    // came at all; written by the audio thread, read by the main thread.
+    std::atomic<Clock::rep> lastDelivery{0};
+    std::atomic<bool> delivered{false};
+    bool started = false; // a stream was started and not closed since
 
     bool lost = false;
     Clock::time_point silenceStart;

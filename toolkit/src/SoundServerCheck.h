@@ -20,6 +20,10 @@ enum class SoundServerState {
 /// once, whatever the server does since. Any thread.
 SoundServerState soundServerAtStart();
 
+/// The server's state now, asked anew over a connection of its own that
+/// waits at most seconds. Any thread.
+SoundServerState soundServerNow(double seconds);
+
 /// Forgets the state, so that the next call checks again. For tests only.
 void forgetSoundServerCheck();
 

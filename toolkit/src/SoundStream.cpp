@@ -140,7 +140,7 @@ struct ofSoundStream::Impl : PolledStream, AudioClient {
     void processBuffers(float* inputBuffer, float* outputBuffer, int frames) override;
     CaptureRecovery& recovery() override { return captureRecovery; }
     void poll(CaptureRecovery::Clock::time_point now) override;
-    void closeFailedStream(CaptureRecovery::Clock::time_point now);
+    void closeFailedStream(CaptureRecovery::Clock::time_point now, bool stalled);
     void feedSilence(int buffers);
     void startReopen();
     void finishReopen();
@@ -149,6 +149,7 @@ struct ofSoundStream::Impl : PolledStream, AudioClient {
 };
 
 void ofSoundStream::Impl::processBuffers(float* inputBuffer, float* outputBuffer, int frames) {
+    captureRecovery.bufferDelivered(CaptureRecovery::Clock::now());
     const unsigned long long tick = tickCount++;
     if (inputBuffer && input) {
         input->audioIn(inputBuffer, frames, settings.inChannels, deviceId, tick);
@@ -159,8 +160,14 @@ void ofSoundStream::Impl::processBuffers(float* inputBuffer, float* outputBuffer
 }
 
 void ofSoundStream::Impl::poll(CaptureRecovery::Clock::time_point now) {
-    if (device && captureRecovery.streamFailed()) {
-        closeFailedStream(now);
+    if (device) {
+        if (captureRecovery.streamFailed()) {
+            closeFailedStream(now, false);
+        } else if (captureRecovery.streamStalled(now)) {
+            // A frozen server keeps the stream open and silent, reporting
+            // nothing: the same loss, told by the missing buffers alone.
+            closeFailedStream(now, true);
+        }
     }
     if (!captureRecovery.isLost()) {
         return;
@@ -177,12 +184,18 @@ void ofSoundStream::Impl::poll(CaptureRecovery::Clock::time_point now) {
     }
 }
 
-void ofSoundStream::Impl::closeFailedStream(CaptureRecovery::Clock::time_point now) {
+void ofSoundStream::Impl::closeFailedStream(CaptureRecovery::Clock::time_point now, bool stalled) {
     device->close(true);
     device.reset();
     captureRecovery.streamClosed(now);
-    ofLog(OF_LOG_WARNING) << "ofSoundStream: lost the " << (input ? "microphone" : "audio device")
-                          << "; silent until it can be opened again";
+    const char* what = input ? "microphone" : "audio device";
+    if (stalled) {
+        ofLog(OF_LOG_WARNING) << "ofSoundStream: the " << what
+                              << " stopped delivering; silent until it can be opened again";
+    } else {
+        ofLog(OF_LOG_WARNING) << "ofSoundStream: lost the " << what
+                              << "; silent until it can be opened again";
+    }
 }
 
 // Stands in for the buffers a lost device no longer delivers, so that what
@@ -229,6 +242,7 @@ void ofSoundStream::Impl::finishReopen() {
 void ofSoundStream::Impl::adopt(std::unique_ptr<AudioDevice> opened) {
     // The audio thread reads it from its first callback on.
     deviceId = opened->deviceId;
+    captureRecovery.streamStarting(CaptureRecovery::Clock::now());
     if (!opened->start(true)) {
         return; // still lost; the next retry tries again
     }
@@ -331,6 +345,7 @@ bool ofSoundStream::setup(ofBaseSoundInput* input, ofBaseSoundOutput* output, in
             impl->captureRecovery.reset(opened->bufferFrames > 0
                                             ? static_cast<double>(sampleRate) / opened->bufferFrames
                                             : 0);
+            impl->captureRecovery.streamStarting(CaptureRecovery::Clock::now());
             if (opened->start(false)) {
                 impl->device = std::move(opened);
                 impl->backend = backend;

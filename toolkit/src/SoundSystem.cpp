@@ -211,7 +211,15 @@ void SoundSystem::shutdown() {
         if (!buffers.empty()) {
             alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
         }
-        closeDevice();
+        // Only the device's teardown talks to the server; a frozen one would
+        // hold up the exit. Ending the process closes what is left.
+        if (soundServerNow(kShutdownAnswerSeconds) == SoundServerState::Hung) {
+            alcMakeContextCurrent(nullptr);
+            ofLog(OF_LOG_WARNING)
+                << "ofSoundPlayer: the sound server does not answer; the audio output is left open";
+        } else {
+            closeDevice();
+        }
     }
     voices.clear();
     buffers.clear();

@@ -44,7 +44,14 @@ public:
     void setGain(const VoiceHandle& handle, float gain);
     void setPitch(const VoiceHandle& handle, float pitch);
 
-    /// Deletes all voices and buffers and closes the device for good.
+    /// Seconds that shutdown gives the sound server to answer before it
+    /// leaves the device open rather than wait on the server.
+    static constexpr double kShutdownAnswerSeconds = 0.5;
+
+    /// Deletes all voices and buffers and closes the device for good. When
+    /// the sound server does not answer within kShutdownAnswerSeconds, the
+    /// device is left open instead: OpenAL Soft's teardown would wait out
+    /// libpulse's 30 s timeout on it.
     void shutdown();
 
 private:
