@@ -37,8 +37,8 @@ public:
                int sampleRate, int bufferSize, int nBuffers);
 
     /// Stops and closes the stream and ends any recovery of a lost one. When
-    /// it returns no callback is running and none will come. Must not be
-    /// called from the audio thread.
+    /// it returns no call reaches the listeners and none will come. Must not
+    /// be called from the audio thread.
     void close();
     /// False while a lost stream waits to be opened again.
     bool isOpen() const;

@@ -40,8 +40,14 @@ public:
     /// quiet: errors are expected and stay out of the log.
     virtual bool start(bool quiet) = 0;
     /// Stops and closes the stream. When it returns no callback runs and none
-    /// will come; it never waits on a sound server. Safe to call twice.
+    /// will come. Safe to call twice. It waits on the device only where the
+    /// backend's own stop does, e.g. RtAudio's ALSA api on a read stuck on a
+    /// frozen sound server.
     virtual void close(bool quiet) = 0;
+    /// Cuts the stream off from its client at once, without waiting on the
+    /// device: when it returns no callback reaches the client and none will.
+    /// The stream still needs close, which may then wait. Safe to call twice.
+    virtual void detach() = 0;
     /// Prints the devices of this stream's backend, marking the ones it uses.
     virtual void listDevices(std::ostream& out) = 0;
 

@@ -105,6 +105,9 @@ public:
         connection.reset();
     }
 
+    // Closing never waits on the server here.
+    void detach() override { close(true); }
+
     void listDevices(std::ostream& out) override { listPulseDevices(out, source); }
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -20,10 +21,14 @@ RtAudio::Api toRtAudio(RtAudioApi api) {
     return api == RtAudioApi::Pulse ? RtAudio::LINUX_PULSE : RtAudio::LINUX_ALSA;
 }
 
-// The recovery of the stream whose callback runs on this thread. RtAudio's
-// error callback carries no user data; errors reported on an audio thread are
-// failed device reads of its stream, far too many to log.
-thread_local CaptureRecovery* recoveryOnThisThread = nullptr;
+class RtAudioDevice;
+
+// The stream whose callback runs on this thread. RtAudio's error callback
+// carries no user data; errors reported on an audio thread are failed device
+// reads of its stream, far too many to log.
+thread_local RtAudioDevice* deviceOnThisThread = nullptr;
+
+void reportFailedCycle(RtAudioDevice& device);
 
 // Set while the toolkit closes a failed stream or tries to open one again:
 // errors there are expected and stay out of the log.
@@ -42,8 +47,8 @@ private:
 
 // Errors once the stream is open arrive here instead of as exceptions.
 void onStreamError(RtAudioError::Type type, const std::string& text) {
-    if (recoveryOnThisThread) {
-        recoveryOnThisThread->cycleFailed();
+    if (deviceOnThisThread) {
+        reportFailedCycle(*deviceOnThisThread);
         return;
     }
     if (quietErrors) {
@@ -137,9 +142,24 @@ public:
     }
 
     // Both calls join the audio thread: no callback runs once they return.
+    // On ALSA they first wait for the read in progress, which a frozen sound
+    // server behind ALSA's pulse plugin never ends.
     void close(bool quiet) override {
         QuietErrors quietHere(quiet);
+        detach();
         stopAndClose(audio);
+    }
+
+    void detach() override {
+        std::lock_guard<std::mutex> lock(clientMutex);
+        detached = true;
+    }
+
+    void cycleFailed() {
+        std::lock_guard<std::mutex> lock(clientMutex);
+        if (!detached) {
+            client.recovery().cycleFailed();
+        }
     }
 
     void listDevices(std::ostream& out) override {
@@ -150,31 +170,44 @@ private:
     static int callback(void* outputBuffer, void* inputBuffer, unsigned int nFrames,
                         double /*streamTime*/, RtAudioStreamStatus /*status*/, void* userData) {
         RtAudioDevice& self = *static_cast<RtAudioDevice*>(userData);
-        CaptureRecovery& recovery = self.client.recovery();
-        recoveryOnThisThread = &recovery;
-        // RtAudio reads the device after this call: a read that failed leaves
-        // the buffer handed over now stale.
-        const bool fresh = recovery.cycleStarted();
+        deviceOnThisThread = &self;
         if (outputBuffer) {
             // Silence unless the listener writes something.
             std::memset(outputBuffer, 0,
                         sizeof(float) * nFrames * static_cast<unsigned>(self.outChannels));
         }
-        if (recovery.streamFailed()) {
-            // The main thread stops the stream at its next frame; until then
-            // a dead device must not spin this thread.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            return 0;
+        {
+            // Held through the client's call, so that detach waits for it.
+            std::lock_guard<std::mutex> lock(self.clientMutex);
+            if (!self.detached) {
+                CaptureRecovery& recovery = self.client.recovery();
+                // RtAudio reads the device after this call: a read that failed
+                // leaves the buffer handed over now stale.
+                const bool fresh = recovery.cycleStarted();
+                if (!recovery.streamFailed()) {
+                    self.client.processBuffers(fresh ? static_cast<float*>(inputBuffer) : nullptr,
+                                               static_cast<float*>(outputBuffer),
+                                               static_cast<int>(nFrames));
+                    return 0;
+                }
+            }
         }
-        self.client.processBuffers(fresh ? static_cast<float*>(inputBuffer) : nullptr,
-                                   static_cast<float*>(outputBuffer), static_cast<int>(nFrames));
+        // The stream is about to be closed: until then a dead device must not
+        // spin this thread.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return 0;
     }
 
     RtAudio audio;
     AudioClient& client;
     int outChannels;
+    std::mutex clientMutex;
+    bool detached = false; // guarded by clientMutex
 };
+
+void reportFailedCycle(RtAudioDevice& device) {
+    device.cycleFailed();
+}
 
 } // namespace
 

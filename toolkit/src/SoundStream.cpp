@@ -33,6 +33,10 @@ namespace {
 
 enum class Backend { PulseCapture, RtAudioPulse, RtAudioAlsa };
 
+// Seconds that close gives a device to close before it leaves it to close by
+// itself; a healthy one takes milliseconds.
+constexpr double kCloseWaitSeconds = 0.5;
+
 // A microphone records from the sound server's own default source when a
 // server answers, else from plain ALSA. RtAudio's PulseAudio api matches
 // devices by description, which can take the speakers' monitor for the
@@ -104,6 +108,38 @@ void runReopenAttempt(const std::shared_ptr<ReopenAttempt>& attempt, Backend bac
     attempt->result = std::move(opened);
     attempt->finished = true;
     attempt->finishedChanged.notify_all();
+}
+
+// Closes a device on a thread of its own once it is cut off from its client,
+// and waits for that at most waitSeconds: a device whose read is stuck on a
+// frozen sound server is left to close whenever it comes loose.
+void closeWithoutHanging(std::unique_ptr<AudioDevice> device, bool quiet, double waitSeconds) {
+    struct Closing {
+        std::mutex mutex;
+        std::condition_variable doneChanged;
+        bool done = false;
+    };
+    device->detach();
+    auto closing = std::make_shared<Closing>();
+    // Owned by the thread once it runs, by us if it never does.
+    AudioDevice* const released = device.release();
+    try {
+        std::thread([closing, quiet, released] {
+            std::unique_ptr<AudioDevice> owned(released);
+            owned->close(quiet);
+            owned.reset();
+            std::lock_guard<std::mutex> lock(closing->mutex);
+            closing->done = true;
+            closing->doneChanged.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        std::unique_ptr<AudioDevice> owned(released);
+        owned->close(quiet);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(closing->mutex);
+    closing->doneChanged.wait_for(lock, std::chrono::duration<double>(waitSeconds),
+                                  [&] { return closing->done; });
 }
 
 // A stream that the frame loop polls. Main thread only.
@@ -185,8 +221,13 @@ void ofSoundStream::Impl::poll(CaptureRecovery::Clock::time_point now) {
 }
 
 void ofSoundStream::Impl::closeFailedStream(CaptureRecovery::Clock::time_point now, bool stalled) {
-    device->close(true);
-    device.reset();
+    if (stalled) {
+        // Its read may be stuck on the frozen server.
+        closeWithoutHanging(std::move(device), true, 0);
+    } else {
+        device->close(true);
+        device.reset();
+    }
     captureRecovery.streamClosed(now);
     const char* what = input ? "microphone" : "audio device";
     if (stalled) {
@@ -365,9 +406,10 @@ bool ofSoundStream::setup(ofBaseSoundInput* input, ofBaseSoundOutput* output, in
 void ofSoundStream::close() {
     impl->abandonReopen();
     if (impl->device) {
-        // No callback runs once it returns.
-        impl->device->close(false);
-        impl->device.reset();
+        // No callback reaches the listener once it returns. A device that
+        // closes in time is closed for good; one stuck on a frozen server
+        // must not hold up the caller, e.g. the exit.
+        closeWithoutHanging(std::move(impl->device), false, kCloseWaitSeconds);
     }
     // No silent buffers either from now on.
     impl->captureRecovery.reset(0);
