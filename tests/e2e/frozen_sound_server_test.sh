@@ -116,9 +116,10 @@ until [ "$(shelves)" -ge $((shelves_from + 2)) ]; do
     sleep 0.2
 done
 
-# The second freeze, then Escape: the exit waits on nothing.
+# The second freeze, then Escape while a try to open the microphone again
+# hangs on the frozen server: the exit waits on nothing.
 kill -STOP "$E2E_PULSE_PID"
-sleep 2
+sleep 4.5
 e2e_expect_running "in the second freeze"
 e2e_key Escape
 pressed=$(now)

@@ -33,8 +33,9 @@ namespace {
 
 enum class Backend { PulseCapture, RtAudioPulse, RtAudioAlsa };
 
-// Seconds that close gives a device to close before it leaves it to close by
-// itself; a healthy one takes milliseconds.
+// Seconds that close gives a device to close, or a try to open one to end,
+// before it leaves them to end by themselves; a healthy one takes
+// milliseconds, one on a frozen server would take the server's deadline.
 constexpr double kCloseWaitSeconds = 0.5;
 
 // A microphone records from the sound server's own default source when a
@@ -303,7 +304,8 @@ void ofSoundStream::Impl::abandonReopen() {
         std::unique_lock<std::mutex> lock(attempt->mutex);
         // A try takes milliseconds; one stuck on a hung server must not hang
         // the caller, e.g. the exit.
-        if (!attempt->finishedChanged.wait_for(lock, std::chrono::seconds(1),
+        if (!attempt->finishedChanged.wait_for(lock,
+                                               std::chrono::duration<double>(kCloseWaitSeconds),
                                                [&] { return attempt->finished; })) {
             attempt->abandoned = true;
             return;
