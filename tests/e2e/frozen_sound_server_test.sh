@@ -27,14 +27,15 @@ now() { date +%s.%N; }
 since() { awk -v t="$1" -v now="$(now)" 'BEGIN { printf "%.2f", now - t }'; }
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
-# The loudness the debug text shows, as a plain number; empty when three
-# screenshots in a row give no audio line. The line is read on its own, x
+# The loudness the debug text shows, as a plain number; empty when six
+# screenshots in a row give no audio line: a loud voice jitters the colours,
+# and OCR misses now and then. The line is read on its own, x
 # 0..210 and y 55..75: wide enough for a tiny loudness, which is written
 # with an exponent (9.80909e-045). OCR may garble the colon or add a stray
 # mark after the number.
 loudness() {
     local try value=
-    for try in 1 2 3; do
+    for try in 1 2 3 4 5 6; do
         e2e_screenshot "$E2E_TMP/hud.png"
         value=$(e2e_ocr "$E2E_TMP/hud.png" 0 55 210 20 | tr -d ' ' |
             sed -nE 's/^audio[:;.,]?([0-9]+\.?[0-9]*(e-?[0-9]+)?)[^0-9]?$/\1/p' | head -n 1)
