@@ -56,20 +56,9 @@ read_loudness() {
     echo "$value"
 }
 
-shelves() { grep -c '^shelf with [0-9]* books ' "$E2E_GAME_OUT"; }
-
-wait_capture_stream() {
-    local deadline=$((SECONDS + $1))
-    until pactl list short source-outputs 2>/dev/null | grep -q .; do
-        e2e_expect_running "while waiting for its microphone stream"
-        [ $SECONDS -lt $deadline ] || e2e_fail "no microphone stream on the server after $1 s"
-        sleep 0.2
-    done
-}
-
 e2e_start_game "$E2E_ROOT"
 e2e_wait_window 30
-wait_capture_stream 10
+e2e_wait_capture_stream 10
 e2e_play_into_microphone "$E2E_TMP/voice.wav"
 sleep 2
 e2e_toggle_debug_text
@@ -84,13 +73,13 @@ frozen=$(now)
 e2e_log "$(e2e_sound_server_name) frozen"
 sleep 2
 at2=$(read_loudness "2 s into the freeze")
-shelves_from=$(shelves)
+shelves_from=$(e2e_shelves)
 sleep 3
 at5=$(read_loudness "5 s into the freeze")
 sleep 4
 at9=$(read_loudness "9 s into the freeze")
 until [ "$(since "$frozen" | tr -d .)" -ge 1000 ]; do sleep 0.1; done
-freeze_shelves=$(($(shelves) - shelves_from))
+freeze_shelves=$(($(e2e_shelves) - shelves_from))
 e2e_expect_running "through the freeze"
 e2e_log "loudness into the freeze: $at2 at 2 s, $at5 at 5 s, $at9 at 9 s; $freeze_shelves shelves from 2 s to 10 s"
 for value in "$at2" "$at5" "$at9"; do
@@ -108,12 +97,12 @@ until value=$(loudness) && [ -n "$value" ] && below "$SHELF_LOUDNESS" "$value"; 
 done
 back=$(since "$continued")
 e2e_log "the voice is back $back s after the server was continued: $value"
-shelves_from=$(shelves)
+shelves_from=$(e2e_shelves)
 deadline=$((SECONDS + 10))
-until [ "$(shelves)" -ge $((shelves_from + 2)) ]; do
+until [ "$(e2e_shelves)" -ge $((shelves_from + 2)) ]; do
     e2e_expect_running "while waiting for shelves"
     [ $SECONDS -lt $deadline ] ||
-        e2e_fail "the voice dropped $(($(shelves) - shelves_from)) of 2 shelves in 10 s"
+        e2e_fail "the voice dropped $(($(e2e_shelves) - shelves_from)) of 2 shelves in 10 s"
     sleep 0.2
 done
 

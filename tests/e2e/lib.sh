@@ -456,6 +456,19 @@ e2e_sound_levels() {
                         k++; sum = 0; n = 0 }'
 }
 
+# e2e_shelves: how many shelves the game has announced so far.
+e2e_shelves() { grep -c '^shelf with [0-9]* books ' "$E2E_GAME_OUT"; }
+
+# e2e_wait_capture_stream SECONDS: until the game records from the server.
+e2e_wait_capture_stream() {
+    local deadline=$((SECONDS + $1))
+    until pactl list short source-outputs 2>/dev/null | grep -q .; do
+        e2e_expect_running "while waiting for its microphone stream"
+        [ $SECONDS -lt $deadline ] || e2e_fail "no microphone stream on the server after $1 s"
+        sleep 0.2
+    done
+}
+
 # e2e_start_game WORKDIR [COMMAND PREFIX...]: starts the game from WORKDIR,
 # its standard output and error into files, e.g. under faketime with a prefix.
 e2e_start_game() {

@@ -26,16 +26,14 @@ cpu_ticks_over_3s() {
     e2e_expect_running "while measuring its processor use"
     echo $(($(cpu_ticks) - before))
 }
-# Shelves the game has announced so far.
-shelves() { grep -c '^shelf with [0-9]* books ' "$E2E_GAME_OUT"; }
 # wait_for_shelves COUNT SECONDS: until the game announces COUNT new shelves.
 wait_for_shelves() {
     local before deadline=$((SECONDS + $2))
-    before=$(shelves)
-    until [ "$(shelves)" -ge $((before + $1)) ]; do
+    before=$(e2e_shelves)
+    until [ "$(e2e_shelves)" -ge $((before + $1)) ]; do
         e2e_expect_running "while waiting for shelves"
         [ $SECONDS -lt $deadline ] ||
-            e2e_fail "the loud voice dropped $(($(shelves) - before)) of $1 shelves in $2 s"
+            e2e_fail "the loud voice dropped $(($(e2e_shelves) - before)) of $1 shelves in $2 s"
         sleep 0.2
     done
 }
@@ -48,19 +46,10 @@ wait_for_log() {
         sleep 0.2
     done
 }
-# wait_capture_stream SECONDS: until the game records from the server.
-wait_capture_stream() {
-    local deadline=$((SECONDS + $1))
-    until pactl list short source-outputs 2>/dev/null | grep -q .; do
-        e2e_expect_running "while waiting for its microphone stream"
-        [ $SECONDS -lt $deadline ] || e2e_fail "no microphone stream on the server after $1 s"
-        sleep 0.2
-    done
-}
 
 e2e_start_game "$E2E_ROOT"
 e2e_wait_window 30
-wait_capture_stream 10
+e2e_wait_capture_stream 10
 sleep 2
 normal=$(cpu_ticks_over_3s)
 e2e_log "normal processor use: $normal ticks in 3 s"
@@ -81,11 +70,11 @@ e2e_log "processor use without a server: $lost ticks in 3 s"
 # running periods one time in 35,000. The 15 s also span several retry
 # periods, whose failed tries add nothing to the log.
 periods_with_shelves=0
-shelves_before=$(shelves)
+shelves_before=$(e2e_shelves)
 for period in 1 2 3 4 5; do
     sleep 3
-    [ "$(shelves)" -gt "$shelves_before" ] && periods_with_shelves=$((periods_with_shelves + 1))
-    shelves_before=$(shelves)
+    [ "$(e2e_shelves)" -gt "$shelves_before" ] && periods_with_shelves=$((periods_with_shelves + 1))
+    shelves_before=$(e2e_shelves)
 done
 e2e_expect_running "without a sound server"
 e2e_log "3 s periods with a shelf without a server: $periods_with_shelves of 5"
@@ -97,7 +86,7 @@ losses=$(grep -c 'lost the microphone' "$E2E_GAME_OUT")
 [ "$losses" = 1 ] || e2e_fail "the loss of the microphone logged $losses times, not once"
 
 e2e_start_sound_server
-wait_capture_stream 10
+e2e_wait_capture_stream 10
 wait_for_log 'microphone is back' 5
 # Two shelves: chance drops one in 10 s one time in three, two one time in 14.
 e2e_play_into_microphone "$E2E_TMP/voice.wav"

@@ -117,20 +117,7 @@ public:
     /// True once count calls came in all, within seconds; the frame loop's
     /// share of the stream runs meanwhile, as the window's loop would run it.
     bool waitForCalls(int count, double seconds) {
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                  std::chrono::duration<double>(seconds));
-        for (;;) {
-            of::internal::pollSoundStreams();
-            std::unique_lock<std::mutex> lock(mutex);
-            if (calls >= count) {
-                return true;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                return false;
-            }
-            changed.wait_for(lock, std::chrono::milliseconds(16));
-        }
+        return waitUntil([&] { return calls >= count; }, seconds);
     }
     int callCount() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -143,18 +130,29 @@ public:
         return from == peaks.end() ? 0 : *std::max_element(from, peaks.end());
     }
 
-    /// Waits, as waitForCalls, until the last count calls all peak above
-    /// (or, for silence, at most) the level; false after seconds.
+    /// As waitForCalls, until the last count calls were all loud (or, for
+    /// silence, all zero).
     bool waitForPeaks(int count, bool loud, double seconds) {
+        return waitUntil(
+            [&] {
+                return static_cast<int>(peaks.size()) >= count &&
+                       std::all_of(peaks.end() - count, peaks.end(), [loud](float peak) {
+                           return loud ? peak > 0.05f : peak == 0.0f;
+                       });
+            },
+            seconds);
+    }
+
+    /// True once done() holds, with the mutex held, within seconds; the
+    /// stream is polled meanwhile.
+    template <typename Done> bool waitUntil(Done done, double seconds) {
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(seconds));
         for (;;) {
             of::internal::pollSoundStreams();
             std::unique_lock<std::mutex> lock(mutex);
-            if (static_cast<int>(peaks.size()) >= count &&
-                std::all_of(peaks.end() - count, peaks.end(),
-                            [loud](float peak) { return loud ? peak > 0.05f : peak == 0.0f; })) {
+            if (done()) {
                 return true;
             }
             if (std::chrono::steady_clock::now() >= deadline) {
