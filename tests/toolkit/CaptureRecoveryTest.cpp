@@ -106,7 +106,7 @@ class CaptureStall : public ::testing::TestWithParam<StallCase> {};
 
 TEST_P(CaptureStall, ComesOnlyAfterAGapNoHealthyStreamHas) {
     CaptureRecovery recovery(kBuffersPerSecond);
-    recovery.streamStarting(at(0));
+    recovery.streamStarting();
     for (double seconds : GetParam().deliveries) {
         recovery.bufferDelivered(at(seconds));
     }
@@ -115,7 +115,6 @@ TEST_P(CaptureStall, ComesOnlyAfterAGapNoHealthyStreamHas) {
 }
 
 constexpr double kStall = CaptureRecovery::kStallSeconds;
-constexpr double kFirst = CaptureRecovery::kFirstBufferSeconds;
 
 INSTANTIATE_TEST_SUITE_P(
     Gaps, CaptureStall,
@@ -123,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         StallCase{"steady_buffers", {0.006, 0.012, 0.018}, 0.02, false},
         StallCase{"late_audio_thread", {0.1, 0.1 + kStall - 0.05}, 0.1 + kStall, false},
         StallCase{"frozen_after_buffers", {0.1, 0.2}, 0.2 + kStall + 0.01, true},
-        StallCase{"first_buffer_slow_to_come", {}, kFirst - 0.1, false},
-        StallCase{"no_first_buffer", {}, kFirst + 0.01, true},
+        StallCase{"nothing_delivered_yet", {}, 100, false},
         StallCase{"back_after_a_gap", {0.1, 0.1 + kStall + 0.3}, 0.1 + kStall + 0.35, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -133,27 +131,31 @@ TEST(CaptureStallState, NeverWithoutARunningStream) {
     EXPECT_FALSE(unstarted.streamStalled(at(100)));
 
     CaptureRecovery closed(kBuffersPerSecond);
-    closed.streamStarting(at(0));
+    closed.streamStarting();
     closed.bufferDelivered(at(0.1));
     closed.streamClosed(at(1));
     EXPECT_FALSE(closed.streamStalled(at(100))) << "the lost stream's silence is no stall";
 
     CaptureRecovery reset(kBuffersPerSecond);
-    reset.streamStarting(at(0));
+    reset.streamStarting();
+    reset.bufferDelivered(at(0.1));
     reset.reset(kBuffersPerSecond);
     EXPECT_FALSE(reset.streamStalled(at(100)));
 }
 
-TEST(CaptureStallState, AReopenedStreamGetsTheFirstBufferWaitAgain) {
+// The old stream's last buffer must not count against the new one.
+TEST(CaptureStallState, AReopenedStreamIsJudgedByItsOwnBuffers) {
     CaptureRecovery recovery(kBuffersPerSecond);
-    recovery.streamStarting(at(0));
+    recovery.streamStarting();
     recovery.bufferDelivered(at(0.1));
     ASSERT_TRUE(recovery.streamStalled(at(1)));
     recovery.streamClosed(at(1));
-    recovery.streamStarting(at(4));
+    recovery.streamStarting();
     recovery.streamReopened();
-    EXPECT_FALSE(recovery.streamStalled(at(4 + kFirst - 0.1)));
-    EXPECT_TRUE(recovery.streamStalled(at(4 + kFirst + 0.01)));
+    EXPECT_FALSE(recovery.streamStalled(at(5)));
+    recovery.bufferDelivered(at(5));
+    EXPECT_FALSE(recovery.streamStalled(at(5 + kStall - 0.01)));
+    EXPECT_TRUE(recovery.streamStalled(at(5 + kStall + 0.01)));
 }
 
 // ---- while lost --------------------------------------------------------------

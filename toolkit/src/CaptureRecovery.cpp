@@ -42,19 +42,17 @@ bool CaptureRecovery::streamFailed() const {
     return failed.load(std::memory_order_acquire);
 }
 
-void CaptureRecovery::streamStarting(Clock::time_point now) {
+void CaptureRecovery::streamStarting() {
     delivered.store(false, std::memory_order_relaxed);
-    lastDelivery.store(now.time_since_epoch().count(), std::memory_order_relaxed);
     started = true;
 }
 
 bool CaptureRecovery::streamStalled(Clock::time_point now) const {
-    if (!started) {
+    if (!started || !delivered.load(std::memory_order_acquire)) {
         return false;
     }
-    const bool any = delivered.load(std::memory_order_acquire);
     const Clock::time_point last{Clock::duration{lastDelivery.load(std::memory_order_relaxed)}};
-    return now - last > toDuration(any ? kStallSeconds : kFirstBufferSeconds);
+    return now - last > toDuration(kStallSeconds);
 }
 
 void CaptureRecovery::streamClosed(Clock::time_point now) {

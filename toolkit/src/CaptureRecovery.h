@@ -28,9 +28,6 @@ public:
     /// busy machine delays its audio thread by tens of them; a frozen server
     /// delivers none and reports nothing.
     static constexpr double kStallSeconds = 0.5;
-    /// Seconds a started stream has for its first buffer before it counts as
-    /// stalled: the server may still be linking it to the source.
-    static constexpr double kFirstBufferSeconds = 3.0;
 
     /// buffersPerSecond: the stream's sample rate over its buffer length.
     explicit CaptureRecovery(double buffersPerSecond = 0);
@@ -52,11 +49,12 @@ public:
 
     /// True once enough cycles failed in a row: stop and close the stream.
     bool streamFailed() const;
-    /// A stream is about to start: the wait for its first buffer begins.
-    void streamStarting(Clock::time_point now);
-    /// True when the started stream has delivered nothing for too long
-    /// (kStallSeconds, or kFirstBufferSeconds before its first buffer): stop
-    /// and close it as a failed one.
+    /// A stream is about to start.
+    void streamStarting();
+    /// True when the started stream, having delivered, has delivered nothing
+    /// for kStallSeconds: stop and close it as a failed one. A stream that
+    /// has not delivered yet is not judged: a source may have nothing to give
+    /// at first, e.g. a pipe that nothing writes into yet.
     bool streamStalled(Clock::time_point now) const;
     /// The failed stream is closed: the silence and the retries begin.
     void streamClosed(Clock::time_point now);
@@ -79,8 +77,8 @@ private:
     int failedCyclesInRow = 0;
     bool thisCycleFailed = false;
     std::atomic<bool> failed{false};
-    // When the last buffer came (or the stream started), and whether one
-    // came at all; written by the audio thread, read by the main thread.
+    // When the last buffer came, and whether one came at all since the
+    // stream started; written by the audio thread, read by the main thread.
     std::atomic<Clock::rep> lastDelivery{0};
     std::atomic<bool> delivered{false};
     bool started = false; // a stream was started and not closed since

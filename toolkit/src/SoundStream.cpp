@@ -284,7 +284,7 @@ void ofSoundStream::Impl::finishReopen() {
 void ofSoundStream::Impl::adopt(std::unique_ptr<AudioDevice> opened) {
     // The audio thread reads it from its first callback on.
     deviceId = opened->deviceId;
-    captureRecovery.streamStarting(CaptureRecovery::Clock::now());
+    captureRecovery.streamStarting();
     if (!opened->start(true)) {
         return; // still lost; the next retry tries again
     }
@@ -388,7 +388,7 @@ bool ofSoundStream::setup(ofBaseSoundInput* input, ofBaseSoundOutput* output, in
             impl->captureRecovery.reset(opened->bufferFrames > 0
                                             ? static_cast<double>(sampleRate) / opened->bufferFrames
                                             : 0);
-            impl->captureRecovery.streamStarting(CaptureRecovery::Clock::now());
+            impl->captureRecovery.streamStarting();
             if (opened->start(false)) {
                 impl->device = std::move(opened);
                 impl->backend = backend;
