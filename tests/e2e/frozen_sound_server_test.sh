@@ -29,16 +29,17 @@ below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 # The loudness the debug text shows, as a plain number; empty when six
 # screenshots in a row give no audio line: a loud voice jitters the colours,
-# and OCR misses now and then. The line is read on its own, x
-# 0..210 and y 55..75: wide enough for a tiny loudness, which is written
-# with an exponent (9.80909e-045). OCR may garble the colon or add a stray
-# mark after the number.
+# and OCR misses now and then. The line is read on its own, x 0..210 and y
+# 55..75: wide enough for a tiny loudness, which is written with an exponent
+# (9.80909e-045). OCR may garble the colon or add stray marks after the
+# number; a number it cut (0.) does not count.
 loudness() {
     local try value=
     for try in 1 2 3 4 5 6; do
         e2e_screenshot "$E2E_TMP/hud.png"
-        value=$(e2e_ocr "$E2E_TMP/hud.png" 0 55 210 20 | tr -d ' ' |
-            sed -nE 's/^audio[:;.,]?([0-9]+\.?[0-9]*(e-?[0-9]+)?)[^0-9]?$/\1/p' | head -n 1)
+        value=$(e2e_ocr "$E2E_TMP/hud.png" 0 55 210 20 | sed -nE 's/^audio *[:;.,]? *([^ ]+).*$/\1/p' |
+            head -n 1 | sed -E 's/^([0-9]+\.[0-9]+(e-[0-9]+)?)[^0-9]+$/\1/' |
+            grep -xE '0|[0-9]+\.[0-9]+(e-[0-9]+)?')
         [ -n "$value" ] && break
         sleep 0.1
     done
