@@ -89,6 +89,13 @@ TEST(CaptureCycle, AfterAFailedReadTheBufferIsStale) {
 
 // ---- stall -------------------------------------------------------------------
 
+// On the device's clock.
+of::internal::DeviceClock::time_point deviceAt(double seconds) {
+    return of::internal::DeviceClock::time_point{} +
+           std::chrono::duration_cast<of::internal::DeviceClock::duration>(
+               std::chrono::duration<double>(1000.0 + seconds));
+}
+
 // The stream starts at time 0; deliveries lists when buffers came, in
 // seconds; the main thread asks at checkAt.
 struct StallCase {
@@ -108,9 +115,9 @@ TEST_P(CaptureStall, ComesOnlyAfterAGapNoHealthyStreamHas) {
     CaptureRecovery recovery(kBuffersPerSecond);
     recovery.streamStarting();
     for (double seconds : GetParam().deliveries) {
-        recovery.bufferDelivered(at(seconds));
+        recovery.bufferDelivered(deviceAt(seconds));
     }
-    EXPECT_EQ(recovery.streamStalled(at(GetParam().checkAt)), GetParam().stalled);
+    EXPECT_EQ(recovery.streamStalled(deviceAt(GetParam().checkAt)), GetParam().stalled);
     EXPECT_FALSE(recovery.streamFailed()) << "a stall is the main thread's finding";
 }
 
@@ -128,34 +135,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CaptureStallState, NeverWithoutARunningStream) {
     CaptureRecovery unstarted(kBuffersPerSecond);
-    EXPECT_FALSE(unstarted.streamStalled(at(100)));
+    EXPECT_FALSE(unstarted.streamStalled(deviceAt(100)));
 
     CaptureRecovery closed(kBuffersPerSecond);
     closed.streamStarting();
-    closed.bufferDelivered(at(0.1));
+    closed.bufferDelivered(deviceAt(0.1));
     closed.streamClosed(at(1));
-    EXPECT_FALSE(closed.streamStalled(at(100))) << "the lost stream's silence is no stall";
+    EXPECT_FALSE(closed.streamStalled(deviceAt(100))) << "the lost stream's silence is no stall";
 
     CaptureRecovery reset(kBuffersPerSecond);
     reset.streamStarting();
-    reset.bufferDelivered(at(0.1));
+    reset.bufferDelivered(deviceAt(0.1));
     reset.reset(kBuffersPerSecond);
-    EXPECT_FALSE(reset.streamStalled(at(100)));
+    EXPECT_FALSE(reset.streamStalled(deviceAt(100)));
 }
 
 // The old stream's last buffer must not count against the new one.
 TEST(CaptureStallState, AReopenedStreamIsJudgedByItsOwnBuffers) {
     CaptureRecovery recovery(kBuffersPerSecond);
     recovery.streamStarting();
-    recovery.bufferDelivered(at(0.1));
-    ASSERT_TRUE(recovery.streamStalled(at(1)));
+    recovery.bufferDelivered(deviceAt(0.1));
+    ASSERT_TRUE(recovery.streamStalled(deviceAt(1)));
     recovery.streamClosed(at(1));
     recovery.streamStarting();
     recovery.streamReopened();
-    EXPECT_FALSE(recovery.streamStalled(at(5)));
-    recovery.bufferDelivered(at(5));
-    EXPECT_FALSE(recovery.streamStalled(at(5 + kStall - 0.01)));
-    EXPECT_TRUE(recovery.streamStalled(at(5 + kStall + 0.01)));
+    EXPECT_FALSE(recovery.streamStalled(deviceAt(5)));
+    recovery.bufferDelivered(deviceAt(5));
+    EXPECT_FALSE(recovery.streamStalled(deviceAt(5 + kStall - 0.01)));
+    EXPECT_TRUE(recovery.streamStalled(deviceAt(5 + kStall + 0.01)));
 }
 
 // ---- while lost --------------------------------------------------------------

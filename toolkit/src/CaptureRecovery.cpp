@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 namespace of::internal {
 
 namespace {
@@ -10,6 +14,12 @@ CaptureRecovery::Clock::duration toDuration(double seconds) {
         std::chrono::duration<double>(seconds));
 }
 } // namespace
+
+DeviceClock::time_point DeviceClock::now() noexcept {
+    timespec ts{};
+    syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts);
+    return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+}
 
 CaptureRecovery::CaptureRecovery(double buffersPerSecond) : buffersPerSecond(buffersPerSecond) {}
 
@@ -33,7 +43,7 @@ void CaptureRecovery::deviceGone() {
     failed.store(true, std::memory_order_release);
 }
 
-void CaptureRecovery::bufferDelivered(Clock::time_point now) {
+void CaptureRecovery::bufferDelivered(DeviceClock::time_point now) {
     lastDelivery.store(now.time_since_epoch().count(), std::memory_order_relaxed);
     delivered.store(true, std::memory_order_release);
 }
@@ -47,12 +57,13 @@ void CaptureRecovery::streamStarting() {
     started = true;
 }
 
-bool CaptureRecovery::streamStalled(Clock::time_point now) const {
+bool CaptureRecovery::streamStalled(DeviceClock::time_point now) const {
     if (!started || !delivered.load(std::memory_order_acquire)) {
         return false;
     }
-    const Clock::time_point last{Clock::duration{lastDelivery.load(std::memory_order_relaxed)}};
-    return now - last > toDuration(kStallSeconds);
+    const DeviceClock::time_point last{
+        DeviceClock::duration{lastDelivery.load(std::memory_order_relaxed)}};
+    return now - last > std::chrono::duration<double>(kStallSeconds);
 }
 
 void CaptureRecovery::streamClosed(Clock::time_point now) {

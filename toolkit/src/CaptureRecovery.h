@@ -11,6 +11,18 @@
 
 namespace of::internal {
 
+/// The kernel's monotonic clock, read by its system call rather than through
+/// the C library. A sound device runs in real time, whatever a time warp
+/// preloaded into the C library (libfaketime) makes of the steady clock.
+struct DeviceClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<DeviceClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept;
+};
+
 class CaptureRecovery {
 public:
     using Clock = std::chrono::steady_clock;
@@ -43,7 +55,7 @@ public:
     /// without waiting for failed cycles.
     void deviceGone();
     /// The stream handed over a buffer.
-    void bufferDelivered(Clock::time_point now);
+    void bufferDelivered(DeviceClock::time_point now);
 
     // ---- main thread ----
 
@@ -55,7 +67,7 @@ public:
     /// for kStallSeconds: stop and close it as a failed one. A stream that
     /// has not delivered yet is not judged: a source may have nothing to give
     /// at first, e.g. a pipe that nothing writes into yet.
-    bool streamStalled(Clock::time_point now) const;
+    bool streamStalled(DeviceClock::time_point now) const;
     /// The failed stream is closed: the silence and the retries begin.
     void streamClosed(Clock::time_point now);
     /// True from streamClosed until streamReopened or reset.
@@ -79,7 +91,7 @@ private:
     std::atomic<bool> failed{false};
     // When the last buffer came, and whether one came at all since the
     // stream started; written by the audio thread, read by the main thread.
-    std::atomic<Clock::rep> lastDelivery{0};
+    std::atomic<DeviceClock::rep> lastDelivery{0};
     std::atomic<bool> delivered{false};
     bool started = false; // a stream was started and not closed since
 

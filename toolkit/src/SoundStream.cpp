@@ -186,7 +186,7 @@ struct ofSoundStream::Impl : PolledStream, AudioClient {
 };
 
 void ofSoundStream::Impl::processBuffers(float* inputBuffer, float* outputBuffer, int frames) {
-    captureRecovery.bufferDelivered(CaptureRecovery::Clock::now());
+    captureRecovery.bufferDelivered(of::internal::DeviceClock::now());
     const unsigned long long tick = tickCount++;
     if (inputBuffer && input) {
         input->audioIn(inputBuffer, frames, settings.inChannels, deviceId, tick);
@@ -200,7 +200,7 @@ void ofSoundStream::Impl::poll(CaptureRecovery::Clock::time_point now) {
     if (device) {
         if (captureRecovery.streamFailed()) {
             closeFailedStream(now, false);
-        } else if (captureRecovery.streamStalled(now)) {
+        } else if (captureRecovery.streamStalled(of::internal::DeviceClock::now())) {
             // A frozen server keeps the stream open and silent, reporting
             // nothing: the same loss, told by the missing buffers alone.
             closeFailedStream(now, true);
