@@ -43,7 +43,7 @@ loudness() {
         [ -n "$value" ] && break
         sleep 0.1
     done
-    [ -z "$value" ] || awk -v v="$value" 'BEGIN { printf "%.6f\n", v }'
+    [ -z "$value" ] || awk -v v="$value" 'BEGIN { printf "%g\n", v }'
 }
 
 # read_loudness WHAT: the loudness now, failing the test when none is read.
