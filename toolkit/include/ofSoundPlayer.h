@@ -47,6 +47,7 @@ private:
 /// Number of voices all players share.
 constexpr int OF_SOUND_VOICES = 32;
 
-/// Stops every voice and closes the audio device. Players live on, silent.
-/// Called by the exit processing.
+/// Stops every voice and closes the audio device; on a sound server that
+/// does not answer within half a second, the device is left open instead of
+/// waiting on it. Players live on, silent. Called by the exit processing.
 void ofSoundShutdown();

@@ -5,7 +5,8 @@
 // libpulse's own 30 s timeout: OpenAL Soft's PulseAudio backend, then ALSA's
 // default device, which is the same server through the pulse plugin on a
 // desktop. Once it has not answered in PulseConnection::kAnswerSeconds,
-// start-up asks it nothing more.
+// start-up asks it nothing more. Later, a fresh check tells whether a server
+// froze since, before anything would wait on it.
 
 namespace of::internal {
 
