@@ -21,15 +21,6 @@ RtAudio::Api toRtAudio(RtAudioApi api) {
     return api == RtAudioApi::Pulse ? RtAudio::LINUX_PULSE : RtAudio::LINUX_ALSA;
 }
 
-class RtAudioDevice;
-
-// The stream whose callback runs on this thread. RtAudio's error callback
-// carries no user data; errors reported on an audio thread are failed device
-// reads of its stream, far too many to log.
-thread_local RtAudioDevice* deviceOnThisThread = nullptr;
-
-void reportFailedCycle(RtAudioDevice& device);
-
 // Set while the toolkit closes a failed stream or tries to open one again:
 // errors there are expected and stay out of the log.
 thread_local bool quietErrors = false;
@@ -44,19 +35,6 @@ public:
 private:
     bool before;
 };
-
-// Errors once the stream is open arrive here instead of as exceptions.
-void onStreamError(RtAudioError::Type type, const std::string& text) {
-    if (deviceOnThisThread) {
-        reportFailedCycle(*deviceOnThisThread);
-        return;
-    }
-    if (quietErrors) {
-        return;
-    }
-    const bool warning = type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING;
-    ofLog(warning ? OF_LOG_WARNING : OF_LOG_ERROR) << "ofSoundStream: " << text;
-}
 
 void logUnlessQuiet(const std::string& text) {
     if (!quietErrors) {
@@ -119,7 +97,7 @@ public:
         audio.openStream(settings.outChannels > 0 ? &outParams : nullptr,
                          settings.inChannels > 0 ? &inParams : nullptr, RTAUDIO_FLOAT32,
                          static_cast<unsigned int>(settings.sampleRate), &frames, &callback, this,
-                         &options, &onStreamError);
+                         &options, &onError);
         deviceId =
             static_cast<int>(settings.inChannels > 0 ? inParams.deviceId : outParams.deviceId);
         bufferFrames = static_cast<int>(frames);
@@ -155,22 +133,31 @@ public:
         detached = true;
     }
 
-    void cycleFailed() {
-        std::lock_guard<std::mutex> lock(clientMutex);
-        if (!detached) {
-            client.recovery().cycleFailed();
-        }
-    }
-
     void listDevices(std::ostream& out) override {
         printDeviceList(out, RtAudio::getApiDisplayName(audio.getCurrentApi()), deviceLines(audio));
     }
 
 private:
+    // Errors once the stream is open arrive here instead of as exceptions.
+    static void onError(RtAudioError::Type type, const std::string& text) {
+        if (RtAudioDevice* self = onThisThread) {
+            std::lock_guard<std::mutex> lock(self->clientMutex);
+            if (!self->detached) {
+                self->client.recovery().cycleFailed();
+            }
+            return;
+        }
+        if (quietErrors) {
+            return;
+        }
+        const bool warning = type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING;
+        ofLog(warning ? OF_LOG_WARNING : OF_LOG_ERROR) << "ofSoundStream: " << text;
+    }
+
     static int callback(void* outputBuffer, void* inputBuffer, unsigned int nFrames,
                         double /*streamTime*/, RtAudioStreamStatus /*status*/, void* userData) {
         RtAudioDevice& self = *static_cast<RtAudioDevice*>(userData);
-        deviceOnThisThread = &self;
+        onThisThread = &self;
         if (outputBuffer) {
             // Silence unless the listener writes something.
             std::memset(outputBuffer, 0,
@@ -203,11 +190,14 @@ private:
     int outChannels;
     std::mutex clientMutex;
     bool detached = false; // guarded by clientMutex
+
+    // The stream whose callback runs on this thread. RtAudio's error callback
+    // carries no user data; errors reported on an audio thread are failed
+    // device reads of its stream, far too many to log.
+    static thread_local RtAudioDevice* onThisThread;
 };
 
-void reportFailedCycle(RtAudioDevice& device) {
-    device.cycleFailed();
-}
+thread_local RtAudioDevice* RtAudioDevice::onThisThread = nullptr;
 
 } // namespace
 
