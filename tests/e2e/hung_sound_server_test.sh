@@ -42,15 +42,7 @@ e2e_log "first frame drawn $drawn s after the start"
 cp "$E2E_TMP/first-frame.png" "$E2E_ARTIFACTS/hung-sound-server-$server-first-frame.png"
 
 sleep 1.5
-title=$(e2e_text_rows_of_shots "hung-sound-server-$server-title" 3 most 220 310)
-e2e_log "title screen: $title text rows"
-[ "$title" -ge 15 ] || e2e_fail "no title text ($title text rows)"
-e2e_key space
-sleep 1.5
-playing=$(e2e_text_rows_of_shots "hung-sound-server-$server-playing" 4 fewest 220 310)
-e2e_log "after Space: $playing text rows"
-[ "$playing" -lt 8 ] && [ $((playing * 3)) -lt "$title" ] ||
-    e2e_fail "Space did not start the game ($playing text rows, $title before)"
+e2e_expect_space_starts_game "hung-sound-server-$server"
 
 e2e_key Escape
 e2e_wait_exit 5

@@ -456,6 +456,23 @@ e2e_sound_levels() {
                         k++; sum = 0; n = 0 }'
 }
 
+# e2e_expect_space_starts_game SHOTS: with the title screen shown, Space
+# starts the game: the title text leaves the title rows (y 220..310 of the
+# window). Only edges are counted, never colours. Screenshots are kept as
+# SHOTS-title.png and SHOTS-playing.png.
+e2e_expect_space_starts_game() {
+    local title playing
+    title=$(e2e_text_rows_of_shots "$1-title" 3 most 220 310)
+    e2e_log "title screen: $title text rows"
+    [ "$title" -ge 15 ] || e2e_fail "no title text before Space ($title text rows)"
+    e2e_key space
+    sleep 1.5
+    playing=$(e2e_text_rows_of_shots "$1-playing" 4 fewest 220 310)
+    e2e_log "after Space: $playing text rows"
+    [ "$playing" -lt 8 ] && [ $((playing * 3)) -lt "$title" ] ||
+        e2e_fail "the title text is still there after Space ($playing text rows, $title before)"
+}
+
 # e2e_shelves: how many shelves the game has announced so far.
 e2e_shelves() { grep -c '^shelf with [0-9]* books ' "$E2E_GAME_OUT"; }
 
